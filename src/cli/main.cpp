@@ -1,0 +1,41 @@
+#include "cli/cli_console.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+void printUsage(QTextStream &out)
+{
+    out << "Usage: sentrel-cli <command> [options]\n"
+           "\n"
+           "Commands:\n"
+           "  console   send commands to a game server's remote console and print the replies\n"
+           "\n"
+           "Run 'sentrel-cli <command> --help' for the options of a command.\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("sentrel-cli"));
+    const QStringList args = QCoreApplication::arguments();
+    const QString command = args.value(1);
+    if (command == QLatin1String("console"))
+        return runConsoleCommand(args);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        QTextStream out(stdout);
+        printUsage(out);
+        return 0;
+    }
+    QTextStream err(stderr);
+    if (command.isEmpty())
+        err << "Name a command to run.\n\n";
+    else
+        err << "Unknown command \"" << command << "\".\n\n";
+    printUsage(err);
+    return 1;
+}

@@ -1,0 +1,7 @@
+# The command-line client for scripts and quick checks; each subcommand in its own file.
+add_executable(sentrel-cli
+    ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cli_console.cpp ${CMAKE_CURRENT_LIST_DIR}/cli_console.h
+    ${CMAKE_CURRENT_LIST_DIR}/password.cpp ${CMAKE_CURRENT_LIST_DIR}/password.h
+)
+target_link_libraries(sentrel-cli PRIVATE sentrel_core)

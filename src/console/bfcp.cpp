@@ -1,0 +1,452 @@
+#include "bfcp.h"
+
+#include "util/cp1252.h"
+#include "util/strutil.h"
+
+#include <QCoroSignal>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcConsole, "sentrel.console")
+
+using namespace std::chrono_literals;
+
+// Holds the session's exchange queue for one exchange and lets the next caller in when
+// it goes out of scope. A Disconnect in between voids the queue; the release then has
+// nothing left to do.
+class BFCP::Turn {
+public:
+    Turn(BFCP *session, std::optional<quint64> generation)
+        : m_session(session), m_generation(generation) {}
+    ~Turn()
+    {
+        if (m_generation)
+            m_session->releaseTurn(*m_generation);
+    }
+    Turn(const Turn &) = delete;
+    Turn &operator=(const Turn &) = delete;
+    explicit operator bool() const { return m_generation.has_value(); }
+    quint64 generation() const { return *m_generation; }
+
+private:
+    BFCP *m_session;
+    std::optional<quint64> m_generation;
+};
+
+BFCP::BFCP(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this))
+{
+    connect(m_socket, &QTcpSocket::readyRead, this, &BFCP::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &BFCP::onDisconnected);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        emit SocketConnect();
+        scheduleWake();
+    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        emit SocketLastError(int(e), m_socket->errorString(), 0);
+        scheduleWake();
+    });
+    connect(m_socket, &QTcpSocket::stateChanged, this, [this] { scheduleWake(); });
+}
+
+BFCP::~BFCP()
+{
+    // Exchanges still waiting are abandoned, not resumed: their callers are going away
+    // with this object.
+    m_destroying = true;
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+}
+
+QString BFCP::Hostname() const
+{
+    return m_host;
+}
+
+void BFCP::setHostname(const QString &host)
+{
+    m_host = host;
+}
+
+quint16 BFCP::Port() const
+{
+    return m_port;
+}
+
+void BFCP::setPort(quint16 port)
+{
+    m_port = port;
+}
+
+bool BFCP::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void BFCP::scheduleWake()
+{
+    // Waiting exchanges are resumed from the event loop, never from inside a socket
+    // handler or a Disconnect, so none of them runs while this object is half-way
+    // through changing its state.
+    if (m_wakePending || m_destroying)
+        return;
+    m_wakePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_wakePending = false;
+            emit wake();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<std::optional<quint64>> BFCP::acquireTurn()
+{
+    const quint64 generation = m_generation;
+    const quint64 ticket = m_nextTicket++;
+    while (m_serving != ticket) {
+        if (generation != m_generation)
+            co_return std::nullopt;
+        co_await qCoro(this, &BFCP::wake);
+    }
+    if (generation != m_generation)
+        co_return std::nullopt;
+    co_return generation;
+}
+
+void BFCP::releaseTurn(quint64 generation)
+{
+    if (generation != m_generation)
+        return;
+    ++m_serving;
+    scheduleWake();
+}
+
+void BFCP::invalidate()
+{
+    ++m_generation;
+    m_serving = m_nextTicket;
+    m_mode = Mode::Closed;
+    resetStream();
+    m_socket->abort();
+    scheduleWake();
+}
+
+void BFCP::resetStream()
+{
+    m_key.clear();
+    m_verdict.reset();
+    m_loginAccepted = false;
+    m_decoder.reset();
+    m_packetsSent = 0;
+    m_repliesRead = 0;
+    m_wanted.reset();
+    m_wantedReply.reset();
+}
+
+QCoro::Task<BFCP::WaitEnd> BFCP::waitUntil(std::function<bool()> done, quint64 generation,
+                                           std::chrono::milliseconds idleLimit)
+{
+    // The limit counts from the last byte that arrived, so a long reply that keeps
+    // coming is read to its end while a silent server costs one limit. A server that
+    // trickles bytes forever is still cut off after ten limits in all.
+    QDeadlineTimer idle(idleLimit);
+    const QDeadlineTimer total(idleLimit * 10);
+    quint64 seen = m_progress;
+    while (true) {
+        if (generation != m_generation)
+            co_return WaitEnd::Failed;
+        if (done())
+            co_return WaitEnd::Done;
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            co_return WaitEnd::Failed;
+        if (m_progress != seen) {
+            seen = m_progress;
+            idle.setRemainingTime(idleLimit);
+        }
+        if (idle.hasExpired() || total.hasExpired())
+            co_return WaitEnd::Failed;
+        const auto remaining = std::min(idle.remainingTimeAsDuration(),
+                                        total.remainingTimeAsDuration());
+        co_await qCoro(this, &BFCP::wake,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(remaining) + 1ms);
+    }
+}
+
+bool BFCP::sendBytes(const QByteArray &bytes)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    return m_socket->write(bytes) == bytes.size();
+}
+
+void BFCP::onReadyRead()
+{
+    while (m_socket->bytesAvailable() > 0) {
+        const QByteArray data = m_socket->read(64 * 1024);
+        if (data.isEmpty())
+            break;
+        ++m_progress;
+        QByteArrayView rest(data);
+        switch (m_mode) {
+        case Mode::Closed:
+            break;
+        case Mode::AwaitKey: {
+            const qsizetype take = std::min<qsizetype>(Wire::kKeyLength - m_key.size(), rest.size());
+            m_key.append(rest.first(take));
+            // Anything after the key came before the credentials went out, so it cannot
+            // be the verdict: it is dropped.
+            break;
+        }
+        case Mode::AwaitVerdict:
+            m_verdict = quint8(rest[0]);
+            break;
+        case Mode::Open:
+            consumeStream(rest);
+            break;
+        }
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            break;
+    }
+    scheduleWake();
+}
+
+void BFCP::consumeStream(QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        // Bytes nobody asked for (no command outstanding) are not a reply.
+        if (m_repliesRead >= m_packetsSent && !m_decoder.midReply())
+            return;
+        qsizetype used = 0;
+        const auto status = m_decoder.feed(data, used);
+        data = data.sliced(used);
+        if (status == Wire::ReplyDecoder::Status::NeedMore)
+            return;
+        if (status == Wire::ReplyDecoder::Status::Invalid) {
+            qCWarning(lcConsole) << "the server sent a reply that is not a reply; closing";
+            m_mode = Mode::Closed;
+            m_socket->abort();
+            return;
+        }
+        Wire::Reply reply = m_decoder.take();
+        if (m_wanted && *m_wanted == m_repliesRead)
+            m_wantedReply = std::move(reply);
+        ++m_repliesRead;
+    }
+}
+
+void BFCP::onDisconnected()
+{
+    // Whatever arrived with the close is still read.
+    onReadyRead();
+    emit SocketDisconnect();
+    scheduleWake();
+}
+
+QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
+{
+    m_abort = false;
+    if (!host.isEmpty())
+        m_host = host;
+    if (port != 0)
+        m_port = port;
+
+    // A new connection ends whatever the old one was doing.
+    invalidate();
+    Turn turn(this, co_await acquireTurn());
+    if (!turn)
+        co_return false;
+    const quint64 generation = turn.generation();
+
+    m_mode = Mode::AwaitKey;
+    m_socket->connectToHost(m_host, m_port);
+    const auto connected = co_await waitUntil(
+        [this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, generation,
+        m_connectLimit);
+    if (connected != WaitEnd::Done || generation != m_generation) {
+        if (generation == m_generation) {
+            m_mode = Mode::Closed;
+            m_socket->abort();
+        }
+        co_return false;
+    }
+    const auto keyed = co_await waitUntil([this] { return m_key.size() == Wire::kKeyLength; },
+                                          generation, m_waitLimit);
+    if (keyed != WaitEnd::Done) {
+        qCInfo(lcConsole) << "no session key from" << m_host;
+        if (generation == m_generation)
+            Disconnect();
+        co_return false;
+    }
+    m_mode = Mode::Open;
+    co_return true;
+}
+
+QCoro::Task<bool> BFCP::Login(QString username, QString password)
+{
+    m_abort = false;
+    if (username.isEmpty())
+        username = m_username;
+    else
+        m_username = username;
+    if (password.isEmpty())
+        password = m_password;
+    else
+        m_password = password;
+
+    Turn turn(this, co_await acquireTurn());
+    if (!turn || m_mode != Mode::Open || m_loginAccepted)
+        co_return false;
+    const quint64 generation = turn.generation();
+
+    m_verdict.reset();
+    m_mode = Mode::AwaitVerdict;
+    if (!sendBytes(Wire::EncodeCredential(username, m_key)) ||
+        !sendBytes(Wire::EncodeCredential(password, m_key))) {
+        m_mode = Mode::Open;
+        co_return false;
+    }
+    const auto end = co_await waitUntil([this] { return m_verdict.has_value(); }, generation,
+                                        m_waitLimit);
+    if (generation != m_generation)
+        co_return false;
+    m_mode = Mode::Open;
+    m_loginAccepted = end == WaitEnd::Done && *m_verdict == Wire::kLoginAccepted;
+    co_return m_loginAccepted;
+}
+
+bool BFCP::Disconnect()
+{
+    if (m_socket->state() == QAbstractSocket::UnconnectedState && m_mode == Mode::Closed)
+        return true;
+    m_abort = true;
+    invalidate();
+    return m_socket->state() == QAbstractSocket::UnconnectedState;
+}
+
+QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 generation)
+{
+    m_wanted = index;
+    m_wantedReply.reset();
+    const auto end = co_await waitUntil([this] { return m_wantedReply.has_value(); },
+                                        generation, m_waitLimit);
+    if (generation != m_generation)
+        co_return std::nullopt;
+    std::optional<Wire::Reply> reply;
+    if (end == WaitEnd::Done)
+        reply = std::move(m_wantedReply);
+    else if (m_repliesRead == index && m_decoder.midReply())
+        reply = m_decoder.inProgress();
+    m_wanted.reset();
+    m_wantedReply.reset();
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint64 generation)
+{
+    if (m_mode != Mode::Open || !sendBytes(packet))
+        co_return std::nullopt;
+    co_return co_await awaitReply(m_packetsSent++, generation);
+}
+
+QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> pieces,
+                                                             quint64 generation)
+{
+    if (m_mode != Mode::Open)
+        co_return std::nullopt;
+    for (const QByteArray &piece : pieces)
+        sendBytes(piece);
+    co_return co_await awaitReply(m_packetsSent++, generation);
+}
+
+namespace {
+
+// The strings a caller may use: those before the first one too long to keep.
+QList<QByteArray> usableStrings(const Wire::Reply &reply)
+{
+    return reply.oversize() ? reply.strings.first(reply.firstSkipped) : reply.strings;
+}
+
+} // namespace
+
+QCoro::Task<QString> BFCP::SendCommand2(QString command)
+{
+    m_abort = false;
+    Turn turn(this, co_await acquireTurn());
+    if (!turn)
+        co_return QString();
+    qCDebug(lcConsole) << "send" << command;
+    const auto reply = co_await exchange(Wire::EncodeCommand(command), turn.generation());
+    if (!reply)
+        co_return QString();
+    const QList<QByteArray> strings = usableStrings(*reply);
+    co_return strings.isEmpty() ? QString() : Cp1252::decode(strings.last());
+}
+
+QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands)
+{
+    if (m_abort || commands.isEmpty())
+        co_return QStringList();
+    Turn turn(this, co_await acquireTurn());
+    if (!turn)
+        co_return QStringList();
+    qCDebug(lcConsole) << "send batch" << commands;
+    const auto reply = co_await exchange(Wire::EncodeCommands(commands), turn.generation());
+    if (!reply || reply->oversize() || reply->announced == 0)
+        co_return QStringList();
+    QStringList texts;
+    texts.reserve(reply->announced);
+    for (qint32 i = 0; i < reply->announced; ++i) {
+        QString text = i < reply->strings.size() ? Cp1252::decode(reply->strings[i]) : QString();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        texts.append(text);
+    }
+    co_return texts;
+}
+
+QCoro::Task<QStringList> BFCP::SendCommand(QString command)
+{
+    m_abort = false;
+    Turn turn(this, co_await acquireTurn());
+    if (!turn)
+        co_return QStringList();
+    const QByteArray text = Cp1252::encode(Wire::TerminateCommands(QStringList(command)).first());
+    QByteArray count, headerLength, textLength;
+    Wire::appendInt32(count, 2);
+    Wire::appendInt32(headerLength, Wire::kHeaderLength);
+    Wire::appendInt32(textLength, qint32(text.size()));
+    QList<QByteArray> pieces;
+    pieces << count << headerLength << QByteArray(Wire::kHeader, Wire::kHeaderLength)
+           << textLength << text;
+    const auto reply = co_await exchangePieces(pieces, turn.generation());
+    if (!reply)
+        co_return QStringList();
+    const QList<QByteArray> strings = usableStrings(*reply);
+    if (strings.isEmpty())
+        co_return QStringList();
+    co_return Cp1252::decode(strings.last()).split(QLatin1Char('\n'));
+}
+
+QCoro::Task<bool> BFCP::isLoggedIn()
+{
+    const QString reply = co_await SendCommand2(QStringLiteral("echo xyz"));
+    co_return Str::DropRight(reply, 1) == QLatin1String("xyz");
+}
+
+QCoro::Task<bool> BFCP::RenewConnection()
+{
+    if (isConnected())
+        co_return co_await isLoggedIn();
+    if (!co_await Connect())
+        co_return false;
+    co_return co_await Login();
+}
+
+QCoro::Task<bool> ReconnectConsole(BFCP *session)
+{
+    session->Disconnect();
+    if (!co_await session->Connect())
+        co_return false;
+    co_return co_await session->Login();
+}

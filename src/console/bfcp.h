@@ -1,0 +1,147 @@
+#pragma once
+
+#include "console/wire.h"
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QTcpSocket;
+
+Q_DECLARE_LOGGING_CATEGORY(lcConsole)
+
+// The one session with the game server's remote console. It owns the TCP socket and is
+// the only code that touches it.
+//
+// Exchanges (log-in and commands) are served one at a time in the order they were asked
+// for: a second caller waits for its turn instead of mixing its bytes into the first
+// one's. Every wait is a coroutine that sleeps until the socket has news, so the window
+// stays responsive and no processor is kept busy. Disconnect ends the exchange in flight
+// and every exchange still waiting; they report failure.
+//
+// A reply that did not arrive in time is not forgotten: its bytes are read and dropped
+// when they come, so the next reply is read in step with its command.
+class BFCP : public QObject {
+    Q_OBJECT
+public:
+    explicit BFCP(QObject *parent = nullptr);
+    ~BFCP() override;
+
+    QString Hostname() const;
+    void setHostname(const QString &host);
+    quint16 Port() const;
+    void setPort(quint16 port);
+    QString Username() const { return m_username; }
+    void setUsername(const QString &user) { m_username = user; }
+    QString Password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+
+    bool isConnected() const;
+    // Asks the server: true when "echo xyz" comes back as "xyz".
+    QCoro::Task<bool> isLoggedIn();
+    // Connected: whether still logged in. Not connected: connect and log in again with
+    // the stored host, port and credentials.
+    QCoro::Task<bool> RenewConnection();
+
+    // Opens the connection and receives the session key. An empty host or port 0 keeps
+    // the one stored from before; Hostname() and Port() tell which were used.
+    QCoro::Task<bool> Connect(QString host = {}, quint16 port = 0);
+    // Sends the credentials; true when the server accepts them. Empty arguments use the
+    // stored ones, others replace them. A refused log-in leaves the connection open.
+    QCoro::Task<bool> Login(QString username = {}, QString password = {});
+    // Closes the connection; true once it is closed (also when it already was).
+    bool Disconnect();
+
+    // One command; the text of the last reply string, trailing NUL included, or an
+    // empty text when no reply came.
+    QCoro::Task<QString> SendCommand2(QString command);
+    // Several commands in one packet; one text per reply string with line breaks as
+    // CR LF, or an empty list when the exchange failed or the reply was unusable.
+    QCoro::Task<QStringList> SendCommandEx(QStringList commands);
+    // One command written in five pieces; the lines of the last reply string.
+    QCoro::Task<QStringList> SendCommand(QString command);
+
+    // Set by Disconnect; cleared by Connect, Login, SendCommand and SendCommand2. While
+    // it is set SendCommandEx fails at once.
+    bool abortFlag() const { return m_abort; }
+
+    // How long a send or receive waits without any progress before it gives up, and how
+    // long connecting may take. Tests shorten them.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
+    std::chrono::milliseconds waitLimit() const { return m_waitLimit; }
+    void setConnectLimit(std::chrono::milliseconds limit) { m_connectLimit = limit; }
+
+signals:
+    void SocketConnect();
+    void SocketDisconnect();
+    void SocketLastError(int errorCode, const QString &errorString, int response);
+    // A QTcpSocket never cancels an operation on its own; kept for callers that listen.
+    void SocketCancel(int status, int response);
+    // Internal: something happened that a waiting exchange may be waiting for.
+    void wake();
+
+private:
+    enum class Mode { Closed, AwaitKey, AwaitVerdict, Open };
+    enum class WaitEnd { Done, Failed };
+
+    // A ticket in the queue of exchanges; released when the exchange ends.
+    class Turn;
+    QCoro::Task<std::optional<quint64>> acquireTurn();
+    void releaseTurn(quint64 generation);
+
+    QCoro::Task<WaitEnd> waitUntil(std::function<bool()> done, quint64 generation,
+                                   std::chrono::milliseconds idleLimit);
+    bool sendBytes(const QByteArray &bytes);
+    QCoro::Task<std::optional<Wire::Reply>> exchange(QByteArray packet, quint64 generation);
+    QCoro::Task<std::optional<Wire::Reply>> exchangePieces(QList<QByteArray> pieces,
+                                                           quint64 generation);
+    QCoro::Task<std::optional<Wire::Reply>> awaitReply(quint64 index, quint64 generation);
+    void invalidate();
+    void resetStream();
+    void scheduleWake();
+
+    void onReadyRead();
+    void onDisconnected();
+    void consumeStream(QByteArrayView data);
+
+    QTcpSocket *m_socket = nullptr;
+    QString m_host;
+    quint16 m_port = 0;
+    QString m_username;
+    QString m_password;
+    QByteArray m_key;
+    bool m_abort = false;
+    bool m_destroying = false;
+    bool m_wakePending = false;
+    bool m_loginAccepted = false;
+
+    std::chrono::milliseconds m_waitLimit{2000};
+    std::chrono::milliseconds m_connectLimit{10000};
+
+    // Exchange queue.
+    quint64 m_generation = 0;
+    quint64 m_nextTicket = 0;
+    quint64 m_serving = 0;
+
+    // Incoming bytes.
+    Mode m_mode = Mode::Closed;
+    quint64 m_progress = 0;
+    std::optional<quint8> m_verdict;
+    Wire::ReplyDecoder m_decoder;
+    quint64 m_packetsSent = 0;
+    quint64 m_repliesRead = 0;
+    std::optional<quint64> m_wanted;
+    std::optional<Wire::Reply> m_wantedReply;
+};
+
+// Renews the session: disconnects, connects to the stored host and port and logs in with
+// the stored credentials. False when connecting or logging in fails.
+QCoro::Task<bool> ReconnectConsole(BFCP *session);

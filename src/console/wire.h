@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Bytes of the game server's remote console, both directions. Integers are 32-bit
+// little-endian; text is Windows-1252, one byte per character.
+namespace Wire {
+
+inline constexpr int kKeyLength = 10;
+inline constexpr char kHeader[] = "ConsoleMessage 0";
+inline constexpr int kHeaderLength = 16;
+inline constexpr quint8 kLoginAccepted = 0x01;
+
+// Reply strings longer than this are skipped instead of kept.
+inline constexpr qint32 kMaxKeptString = 32767;
+// Beyond these a reply is not a reply but a broken or hostile stream.
+inline constexpr qint32 kMaxReplyStrings = 4096;
+inline constexpr qint32 kMaxSkippedString = 16 * 1024 * 1024;
+
+void appendInt32(QByteArray &out, qint32 value);
+
+// Length n + 1, the n bytes, one 0x00.
+QByteArray MakeStringBlock(QByteArrayView bytes);
+
+// A credential XOR-ed byte by byte with key[i mod 10], framed by MakeStringBlock.
+QByteArray EncodeCredential(const QString &credential, QByteArrayView key);
+
+// The command texts as they go on the wire: every command but the last ends in 0x00,
+// the last in 0x0D 0x00. An empty command is still sent (as just its terminator).
+QStringList TerminateCommands(const QStringList &commands);
+
+// One command packet for all the commands, header first.
+QByteArray EncodeCommands(const QStringList &commands);
+inline QByteArray EncodeCommand(const QString &command)
+{
+    return EncodeCommands(QStringList{command});
+}
+
+// One decoded reply packet. Each string keeps its bytes as sent, trailing NUL included.
+// A string longer than kMaxKeptString is read past and left empty, and `oversize` set.
+struct Reply {
+    QList<QByteArray> strings;
+    // Index of the first string that was too long to keep; -1 when none was.
+    int firstSkipped = -1;
+    // The count the server announced; strings may hold fewer when the reply was cut off.
+    qint32 announced = 0;
+    bool complete = true;
+
+    bool oversize() const { return firstSkipped >= 0; }
+};
+
+// Reads reply packets from a byte stream fed in pieces of any size. Every announced
+// count and length is checked before anything is buffered for it, so a lying server can
+// neither make it allocate without bound nor read out of range.
+class ReplyDecoder {
+public:
+    enum class Status { NeedMore, Complete, Invalid };
+
+    // Consumes bytes from data until one reply is complete, the data runs out, or the
+    // stream proves invalid; `consumed` tells how many bytes were used. After Complete,
+    // take() hands over the reply and the decoder starts on the next one. After Invalid
+    // the decoder stays invalid until reset().
+    Status feed(QByteArrayView data, qsizetype &consumed);
+    Reply take();
+    void reset();
+    // True while part of a reply has been read.
+    bool midReply() const { return m_stage != Stage::Count || m_intFill > 0; }
+    // What has been read of the reply in progress: the strings finished so far.
+    Reply inProgress() const;
+
+private:
+    enum class Stage { Count, Length, Bytes, Done, Broken };
+
+    bool readInt(QByteArrayView data, qsizetype &pos, qint32 &value);
+    void finishString();
+
+    Stage m_stage = Stage::Count;
+    char m_int[4] = {};
+    int m_intFill = 0;
+    qint32 m_count = 0;
+    qint32 m_remaining = 0;
+    bool m_keep = true;
+    QByteArray m_current;
+    Reply m_reply;
+};
+
+} // namespace Wire

@@ -1,0 +1,41 @@
+// Feeds arbitrary bytes to the console reply decoder, cut into pieces at offsets taken
+// from the input itself, and checks that it never keeps more than it may.
+#include "console/wire.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t step = 1 + data[0] % 37;
+    QByteArrayView stream(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    Wire::ReplyDecoder decoder;
+    while (!stream.isEmpty()) {
+        QByteArrayView piece = stream.first(std::min<qsizetype>(qsizetype(step), stream.size()));
+        stream = stream.sliced(piece.size());
+        while (!piece.isEmpty()) {
+            qsizetype used = 0;
+            const auto status = decoder.feed(piece, used);
+            if (used < 0 || used > piece.size())
+                std::abort();
+            piece = piece.sliced(used);
+            if (status == Wire::ReplyDecoder::Status::Invalid)
+                return 0;
+            if (status == Wire::ReplyDecoder::Status::Complete) {
+                const Wire::Reply reply = decoder.take();
+                if (reply.strings.size() != reply.announced)
+                    std::abort();
+                for (const QByteArray &s : reply.strings) {
+                    if (s.size() > Wire::kMaxKeptString)
+                        std::abort();
+                }
+            } else if (!piece.isEmpty()) {
+                std::abort(); // NeedMore must have used the whole piece
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#include "fakeclock.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+QCoro::Task<> FakeClock::sleepMs(qint64 ms)
+{
+    const qint64 target = m_now + std::max<qint64>(ms, 0);
+    m_slept += std::max<qint64>(ms, 0);
+    if (m_auto) {
+        m_now = std::max(m_now, target);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return;
+    }
+    ++m_sleepers;
+    while (m_now < target)
+        co_await qCoro(this, &FakeClock::advanced);
+    --m_sleepers;
+}
+
+void FakeClock::advance(qint64 ms)
+{
+    m_now += ms;
+    emit advanced();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "util/clock.h"
+
+#include <QObject>
+
+// A clock that moves only when the test says so. Sleepers wake when advance() passes
+// their deadline. With autoAdvance on, a sleep moves the clock itself and returns after
+// one pass of the event loop, so code that waits seconds runs through at once.
+class FakeClock final : public QObject, public Clock {
+    Q_OBJECT
+public:
+    explicit FakeClock(qint64 startMs = 0) : m_now(startMs) {}
+
+    qint64 tickMs() const override { return m_now; }
+    QCoro::Task<> sleepMs(qint64 ms) override;
+
+    void advance(qint64 ms);
+    void setAutoAdvance(bool on) { m_auto = on; }
+    // Sleeps begun so far; lets a test see that code waited.
+    qint64 sleptMs() const { return m_slept; }
+    int sleepers() const { return m_sleepers; }
+
+signals:
+    void advanced();
+
+private:
+    qint64 m_now;
+    qint64 m_slept = 0;
+    int m_sleepers = 0;
+    bool m_auto = false;
+};
