@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class Clock;
+class Desktop;
+class Dialogs;
+
+// The outside world as the program's objects see it, handed to them when they are made.
+// None of the pointers is owned here; whoever builds the environment keeps them alive
+// for as long as the objects that use it.
+struct Environment {
+    Clock *clock = nullptr;
+    Dialogs *dialogs = nullptr;
+    Desktop *desktop = nullptr;
+    // Where the profiles, the application settings and the help files live.
+    QString programFolder;
+    // The status query port; always 23000 for real servers, other values for tests.
+    quint16 queryPort = 23000;
+};
