@@ -42,12 +42,14 @@ QCoro::Task<int> run(Options options)
     BFCP session;
     session.setHostname(options.host);
     session.setPort(options.port);
-    if (!co_await session.Connect()) {
+    const bool connected = co_await session.Connect();
+    if (!connected) {
         err() << "Could not connect to " << options.host << ':' << options.port
               << " or the server sent no session key.\n";
         co_return NoConnection;
     }
-    if (!co_await session.Login(options.user, options.password)) {
+    const bool accepted = co_await session.Login(options.user, options.password);
+    if (!accepted) {
         err() << "The server refused the log-in as " << options.user << ".\n";
         session.Disconnect();
         co_return Refused;
