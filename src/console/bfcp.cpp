@@ -3,13 +3,12 @@
 #include "util/cp1252.h"
 #include "util/strutil.h"
 
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcConsole, "sentrel.console")
+Q_LOGGING_CATEGORY(lcConsole, "sentrel.console", QtInfoMsg)
 
 using namespace std::chrono_literals;
 
@@ -96,7 +95,7 @@ void BFCP::scheduleWake()
         this,
         [this] {
             m_wakePending = false;
-            emit wake();
+            m_waiters.wakeAll();
         },
         Qt::QueuedConnection);
 }
@@ -108,7 +107,7 @@ QCoro::Task<std::optional<quint64>> BFCP::acquireTurn()
     while (m_serving != ticket) {
         if (generation != m_generation)
             co_return std::nullopt;
-        co_await qCoro(this, &BFCP::wake);
+        co_await m_waiters.wait();
     }
     if (generation != m_generation)
         co_return std::nullopt;
@@ -169,8 +168,8 @@ QCoro::Task<BFCP::WaitEnd> BFCP::waitUntil(std::function<bool()> done, quint64 g
             co_return WaitEnd::Failed;
         const auto remaining = std::min(idle.remainingTimeAsDuration(),
                                         total.remainingTimeAsDuration());
-        co_await qCoro(this, &BFCP::wake,
-                       std::chrono::duration_cast<std::chrono::milliseconds>(remaining) + 1ms);
+        co_await m_waiters.wait(std::chrono::duration_cast<std::chrono::milliseconds>(remaining) +
+                                1ms);
     }
 }
 
@@ -254,7 +253,8 @@ QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
 
     // A new connection ends whatever the old one was doing.
     invalidate();
-    Turn turn(this, co_await acquireTurn());
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
     if (!turn)
         co_return false;
     const quint64 generation = turn.generation();
@@ -295,7 +295,8 @@ QCoro::Task<bool> BFCP::Login(QString username, QString password)
     else
         m_password = password;
 
-    Turn turn(this, co_await acquireTurn());
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
     if (!turn || m_mode != Mode::Open || m_loginAccepted)
         co_return false;
     const quint64 generation = turn.generation();
@@ -347,7 +348,8 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint6
 {
     if (m_mode != Mode::Open || !sendBytes(packet))
         co_return std::nullopt;
-    co_return co_await awaitReply(m_packetsSent++, generation);
+    auto reply = co_await awaitReply(m_packetsSent++, generation);
+    co_return reply;
 }
 
 QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> pieces,
@@ -357,7 +359,8 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> p
         co_return std::nullopt;
     for (const QByteArray &piece : pieces)
         sendBytes(piece);
-    co_return co_await awaitReply(m_packetsSent++, generation);
+    auto reply = co_await awaitReply(m_packetsSent++, generation);
+    co_return reply;
 }
 
 namespace {
@@ -373,7 +376,8 @@ QList<QByteArray> usableStrings(const Wire::Reply &reply)
 QCoro::Task<QString> BFCP::SendCommand2(QString command)
 {
     m_abort = false;
-    Turn turn(this, co_await acquireTurn());
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
     if (!turn)
         co_return QString();
     qCDebug(lcConsole) << "send" << command;
@@ -388,7 +392,8 @@ QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands)
 {
     if (m_abort || commands.isEmpty())
         co_return QStringList();
-    Turn turn(this, co_await acquireTurn());
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
     if (!turn)
         co_return QStringList();
     qCDebug(lcConsole) << "send batch" << commands;
@@ -408,7 +413,8 @@ QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands)
 QCoro::Task<QStringList> BFCP::SendCommand(QString command)
 {
     m_abort = false;
-    Turn turn(this, co_await acquireTurn());
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
     if (!turn)
         co_return QStringList();
     const QByteArray text = Cp1252::encode(Wire::TerminateCommands(QStringList(command)).first());
@@ -436,17 +442,23 @@ QCoro::Task<bool> BFCP::isLoggedIn()
 
 QCoro::Task<bool> BFCP::RenewConnection()
 {
-    if (isConnected())
-        co_return co_await isLoggedIn();
-    if (!co_await Connect())
+    if (isConnected()) {
+        const bool loggedIn = co_await isLoggedIn();
+        co_return loggedIn;
+    }
+    const bool connected = co_await Connect();
+    if (!connected)
         co_return false;
-    co_return co_await Login();
+    const bool accepted = co_await Login();
+    co_return accepted;
 }
 
 QCoro::Task<bool> ReconnectConsole(BFCP *session)
 {
     session->Disconnect();
-    if (!co_await session->Connect())
+    const bool connected = co_await session->Connect();
+    if (!connected)
         co_return false;
-    co_return co_await session->Login();
+    const bool accepted = co_await session->Login();
+    co_return accepted;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/wire.h"
+#include "util/waitqueue.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -85,8 +86,6 @@ signals:
     void SocketLastError(int errorCode, const QString &errorString, int response);
     // A QTcpSocket never cancels an operation on its own; kept for callers that listen.
     void SocketCancel(int status, int response);
-    // Internal: something happened that a waiting exchange may be waiting for.
-    void wake();
 
 private:
     enum class Mode { Closed, AwaitKey, AwaitVerdict, Open };
@@ -126,6 +125,8 @@ private:
     std::chrono::milliseconds m_waitLimit{2000};
     std::chrono::milliseconds m_connectLimit{10000};
 
+    // Exchanges waiting for their turn or for bytes; woken whenever the socket has news.
+    WaitQueue m_waiters;
     // Exchange queue.
     quint64 m_generation = 0;
     quint64 m_nextTicket = 0;

@@ -1,6 +1,5 @@
 #include "fakeclock.h"
 
-#include <QCoroSignal>
 #include <QCoroTimer>
 
 QCoro::Task<> FakeClock::sleepMs(qint64 ms)
@@ -14,12 +13,12 @@ QCoro::Task<> FakeClock::sleepMs(qint64 ms)
     }
     ++m_sleepers;
     while (m_now < target)
-        co_await qCoro(this, &FakeClock::advanced);
+        co_await m_sleeping.wait();
     --m_sleepers;
 }
 
 void FakeClock::advance(qint64 ms)
 {
     m_now += ms;
-    emit advanced();
+    m_sleeping.wakeAll();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "util/clock.h"
+#include "util/waitqueue.h"
 
 #include <QObject>
 
-// A clock that moves only when the test says so. Sleepers wake when advance() passes
-// their deadline. With autoAdvance on, a sleep moves the clock itself and returns after
+// A clock that moves only when the test says so. Sleepers whose deadline advance()
+// passes are resumed before advance() returns. With autoAdvance on, a sleep moves the clock itself and returns after
 // one pass of the event loop, so code that waits seconds runs through at once.
 class FakeClock final : public QObject, public Clock {
     Q_OBJECT
@@ -21,10 +22,8 @@ public:
     qint64 sleptMs() const { return m_slept; }
     int sleepers() const { return m_sleepers; }
 
-signals:
-    void advanced();
-
 private:
+    WaitQueue m_sleeping;
     qint64 m_now;
     qint64 m_slept = 0;
     int m_sleepers = 0;

@@ -1,0 +1,356 @@
+#include "console/bfcp.h"
+#include "support/scriptedconsole.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString nul(const QByteArray &text)
+{
+    return QString::fromLatin1(text) + QChar(0);
+}
+
+// A session pointed at the scripted server, with short waits so that silence costs
+// little real time.
+struct Fixture {
+    ScriptedConsole server;
+    BFCP session;
+    Fixture()
+    {
+        session.setWaitLimit(150ms);
+        session.setHostname(QStringLiteral("127.0.0.1"));
+        session.setPort(server.port());
+        session.setUsername(QStringLiteral("admin"));
+        session.setPassword(QStringLiteral("s3cret"));
+    }
+    bool open() { return QCoro::waitFor(session.Connect()) && QCoro::waitFor(session.Login()); }
+};
+
+} // namespace
+
+class TestBfcp : public QObject {
+    Q_OBJECT
+private slots:
+    void loginEncodesCredentials();
+    void loginVerdicts_data();
+    void loginVerdicts();
+    void connectReusesStoredHostAndPort();
+    void noKeyClosesTheConnection();
+    void unreachableServer();
+    void strayBytesAreNotTakenForReplies();
+    void sendCommand2Replies_data();
+    void sendCommand2Replies();
+    void sendCommandExReplies();
+    void sendCommandFivePieces();
+    void silentServerThenLateReply();
+    void closedMidReplyFailsPromptly();
+    void lyingCountClosesTheConnection();
+    void oversizeStringKeepsTheStreamInStep();
+    void concurrentCallersAreServedInTurn();
+    void disconnectEndsWaitingExchanges();
+    void abortFlagRules();
+    void isLoggedInAndRenew();
+    void reconnectConsole();
+};
+
+void TestBfcp::loginEncodesCredentials()
+{
+    Fixture f;
+    QVERIFY(QCoro::waitFor(f.session.Connect()));
+    QVERIFY(QCoro::waitFor(f.session.Login(QStringLiteral("Zoe"), QString())));
+    QCOMPARE(f.server.username, QStringLiteral("Zoe"));
+    QCOMPARE(f.server.password, QStringLiteral("s3cret"));
+    // A new user name replaced the stored one; the empty password kept its value.
+    QCOMPARE(f.session.Username(), QStringLiteral("Zoe"));
+    QCOMPARE(f.session.Password(), QStringLiteral("s3cret"));
+}
+
+void TestBfcp::loginVerdicts_data()
+{
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("0x01 accepts") << 1 << true;
+    QTest::newRow("0x00 refuses") << 0 << false;
+    QTest::newRow("0x02 refuses") << 2 << false;
+    QTest::newRow("0xFF refuses") << 255 << false;
+}
+
+void TestBfcp::loginVerdicts()
+{
+    QFETCH(int, verdict);
+    QFETCH(bool, accepted);
+    Fixture f;
+    f.server.verdict = quint8(verdict);
+    QVERIFY(QCoro::waitFor(f.session.Connect()));
+    QCOMPARE(QCoro::waitFor(f.session.Login()), accepted);
+    // A refused log-in leaves the connection for the caller to close.
+    QVERIFY(f.session.isConnected());
+}
+
+void TestBfcp::connectReusesStoredHostAndPort()
+{
+    Fixture f;
+    f.session.setHostname(QString());
+    f.session.setPort(0);
+    QVERIFY(QCoro::waitFor(f.session.Connect(QStringLiteral("127.0.0.1"), f.server.port())));
+    f.session.Disconnect();
+    QVERIFY(!f.session.isConnected());
+    QVERIFY(QCoro::waitFor(f.session.Connect()));
+    QCOMPARE(f.session.Hostname(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(f.session.Port(), f.server.port());
+    QCOMPARE(f.server.connections, 2);
+}
+
+void TestBfcp::noKeyClosesTheConnection()
+{
+    Fixture f;
+    f.server.sendKey = false;
+    QVERIFY(!QCoro::waitFor(f.session.Connect()));
+    QVERIFY(!f.session.isConnected());
+}
+
+void TestBfcp::unreachableServer()
+{
+    BFCP session;
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        freePort = probe.serverPort();
+    }
+    QVERIFY(!QCoro::waitFor(session.Connect(QStringLiteral("127.0.0.1"), freePort)));
+    QVERIFY(!session.isConnected());
+    QVERIFY(!QCoro::waitFor(ReconnectConsole(&session)));
+    QVERIFY(QCoro::waitFor(session.SendCommand2(QStringLiteral("echo x"))).isEmpty());
+}
+
+void TestBfcp::strayBytesAreNotTakenForReplies()
+{
+    Fixture f;
+    // Bytes after the key arrive before the credentials go out, and bytes after the
+    // verdict before any command: neither may be read as a verdict or a reply.
+    f.server.keyBytes += QByteArray("\x01\x01\x01", 3);
+    f.server.afterVerdict = ScriptedConsole::reply({"junk"});
+    QVERIFY(QCoro::waitFor(f.session.Connect()));
+    f.server.keyBytes.chop(3);
+    QVERIFY(QCoro::waitFor(f.session.Login()));
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("echo abc"))), nul("abc"));
+}
+
+void TestBfcp::sendCommand2Replies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<QString>("expected");
+    const QByteArray lines("Id:  1 - Al is remote ip: 10.0.0.5:14567\nId:  2 - Bo is remote ip: 10.0.0.6:14567\n");
+    QTest::newRow("no-output reply") << ScriptedConsole::reply({QByteArray(1, 0)}) << 0 << nul("");
+    QTest::newRow("count 0 gives empty") << ScriptedConsole::int32(0) << 0 << QString();
+    QTest::newRow("lines kept with LF") << ScriptedConsole::reply({lines + '\0'}) << 0
+                                        << QString::fromLatin1(lines) + QChar(0);
+    QTest::newRow("single bytes") << ScriptedConsole::reply({lines + '\0'}) << 1
+                                  << QString::fromLatin1(lines) + QChar(0);
+    QTest::newRow("last string wins")
+        << ScriptedConsole::reply({"first", QByteArray("second\0", 7)}) << 3 << nul("second");
+    QTest::newRow("windows-1252") << ScriptedConsole::reply({QByteArray("Zo\xeb \x80\0", 6)}) << 0
+                                  << QString::fromUtf8("Zoë €") + QChar(0);
+}
+
+void TestBfcp::sendCommand2Replies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, pieceSize);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.pieceSize = pieceSize;
+    f.server.replier = [reply](const ScriptedConsole::Packet &) { return reply; };
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("game.listplayers"))), expected);
+    // The packet on the wire: header, then the command ended by CR NUL.
+    const auto &packet = f.server.packets.last();
+    QCOMPARE(packet.strings.size(), 2);
+    QCOMPARE(packet.strings[0], QByteArray("ConsoleMessage 0"));
+    QCOMPARE(packet.strings[1], QByteArray("game.listplayers\r\0", 18));
+}
+
+void TestBfcp::sendCommandExReplies()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &p) {
+        if (p.commands.size() == 1)
+            return ScriptedConsole::int32(0);
+        return ScriptedConsole::reply({QByteArray(1, 0), QByteArray("a\nb\0", 4)});
+    };
+    const QStringList replies = QCoro::waitFor(
+        f.session.SendCommandEx(QStringList{QStringLiteral("admin.kickplayer 3"),
+                                            QStringLiteral("admin.addAddressToBanList 10.0.0.5")}));
+    QCOMPARE(replies, (QStringList{nul(""), nul("a\r\nb")}));
+    const auto &packet = f.server.packets.last();
+    QCOMPARE(packet.strings.size(), 3);
+    QCOMPARE(packet.strings[1], QByteArray("admin.kickplayer 3\0", 19));
+    QCOMPARE(packet.strings[2], QByteArray("admin.addAddressToBanList 10.0.0.5\r\0", 36));
+    // A count of 0 is an empty list, like a failure.
+    QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{QStringLiteral("x")})).isEmpty());
+    QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{})).isEmpty());
+}
+
+void TestBfcp::sendCommandFivePieces()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::reply({QByteArray("one\ntwo\0", 8)});
+    };
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand(QStringLiteral("game.listmaps"))),
+             (QStringList{QStringLiteral("one"), nul("two")}));
+    QCOMPARE(f.server.packets.last().strings[1], QByteArray("game.listmaps\r\0", 15));
+}
+
+void TestBfcp::silentServerThenLateReply()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &) { return QByteArray(); };
+    QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("first"))).isEmpty());
+    // The first reply turns up late, then the second command's own: the session must
+    // not hand the late one to the second caller.
+    f.server.sendNow(ScriptedConsole::reply({QByteArray("late\0", 5)}));
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::reply({QByteArray("mine\0", 5)});
+    };
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("second"))), nul("mine"));
+}
+
+void TestBfcp::closedMidReplyFailsPromptly()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.session.setWaitLimit(5s);
+    f.server.closeAfterBytes = 21; // the first string whole, the second cut short
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::reply({"aaaa", "bbbbbbbbbbbbbbbbbbbb", "cccc"});
+    };
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("x"))), QString("aaaa"));
+    QVERIFY2(t.elapsed() < 2500, "waited for a connection that was already closed");
+    QVERIFY(!f.session.isConnected());
+}
+
+void TestBfcp::lyingCountClosesTheConnection()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::int32(-1) + QByteArray(64, 'x');
+    };
+    QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("x"))).isEmpty());
+    QVERIFY(!f.session.isConnected());
+    QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));
+}
+
+void TestBfcp::oversizeStringKeepsTheStreamInStep()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &p) {
+        if (p.commands.value(0) == QLatin1String("big"))
+            return ScriptedConsole::reply({QByteArray(40000, 'x')});
+        return ScriptedConsole::reply({QByteArray("ok\0", 3)});
+    };
+    QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("big"))).isEmpty());
+    QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{QStringLiteral("big")})).isEmpty());
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("small"))), nul("ok"));
+    QVERIFY(f.session.isConnected());
+}
+
+void TestBfcp::concurrentCallersAreServedInTurn()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    // Each reply is held back one event-loop pass per byte, so the two exchanges would
+    // overlap if the session let them.
+    f.server.pieceSize = 1;
+    f.server.replier = [](const ScriptedConsole::Packet &p) {
+        return ScriptedConsole::reply({p.commands.value(0).repeated(20).toLatin1() + '\0'});
+    };
+    auto first = f.session.SendCommand2(QStringLiteral("a"));
+    auto second = f.session.SendCommandEx(QStringList{QStringLiteral("b")});
+    auto third = f.session.SendCommand2(QStringLiteral("c"));
+    QCOMPARE(QCoro::waitFor(std::move(third)), nul(QByteArray("c").repeated(20)));
+    QCOMPARE(QCoro::waitFor(std::move(first)), nul(QByteArray("a").repeated(20)));
+    QCOMPARE(QCoro::waitFor(std::move(second)), QStringList{nul(QByteArray("b").repeated(20))});
+    QCOMPARE(f.server.packets.size(), 3);
+    QCOMPARE(f.server.overlaps, 0);
+}
+
+void TestBfcp::disconnectEndsWaitingExchanges()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    f.session.setWaitLimit(10s);
+    f.server.replier = [](const ScriptedConsole::Packet &) { return QByteArray(); };
+    auto inFlight = f.session.SendCommand2(QStringLiteral("a"));
+    auto queued = f.session.SendCommandEx(QStringList{QStringLiteral("b")});
+    QTimer::singleShot(20, &f.session, [&f] { QVERIFY(f.session.Disconnect()); });
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(QCoro::waitFor(std::move(inFlight)).isEmpty());
+    QVERIFY(QCoro::waitFor(std::move(queued)).isEmpty());
+    QVERIFY(t.elapsed() < 5000);
+    QCOMPARE(f.server.packets.size(), 1);
+    QVERIFY(!f.session.isConnected());
+}
+
+void TestBfcp::abortFlagRules()
+{
+    Fixture f;
+    // Not connected: Disconnect succeeds and leaves the flag alone.
+    QVERIFY(f.session.Disconnect());
+    QVERIFY(!f.session.abortFlag());
+    QVERIFY(f.open());
+    QVERIFY(f.session.Disconnect());
+    QVERIFY(f.session.abortFlag());
+    QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{QStringLiteral("x")})).isEmpty());
+    QVERIFY(f.session.abortFlag());
+    QVERIFY(QCoro::waitFor(f.session.Connect()));
+    QVERIFY(!f.session.abortFlag());
+}
+
+void TestBfcp::isLoggedInAndRenew()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(QCoro::waitFor(f.session.isLoggedIn()));
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::reply({QByteArray("xyz", 3)});
+    };
+    // "xyz" without its NUL is not the echo.
+    QVERIFY(!QCoro::waitFor(f.session.isLoggedIn()));
+    // Connected but logged out: the answer of the echo, no new connection.
+    QVERIFY(!QCoro::waitFor(f.session.RenewConnection()));
+    QCOMPARE(f.server.connections, 1);
+    f.server.replier = nullptr;
+    f.session.Disconnect();
+    QVERIFY(QCoro::waitFor(f.session.RenewConnection()));
+    QCOMPARE(f.server.connections, 2);
+}
+
+void TestBfcp::reconnectConsole()
+{
+    Fixture f;
+    QVERIFY(f.open());
+    QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));
+    QCOMPARE(f.server.connections, 2);
+    QCOMPARE(f.server.password, QStringLiteral("s3cret"));
+    f.server.verdict = 0;
+    QVERIFY(!QCoro::waitFor(ReconnectConsole(&f.session)));
+}
+
+QTEST_GUILESS_MAIN(TestBfcp)
+#include "tst_bfcp.moc"
