@@ -88,7 +88,7 @@ void BFCP::scheduleWake()
     // Waiting exchanges are resumed from the event loop, never from inside a socket
     // handler or a Disconnect, so none of them runs while this object is half-way
     // through changing its state.
-    if (m_wakePending || m_destroying)
+    if (m_wakePending || m_destroying || m_waiters.empty())
         return;
     m_wakePending = true;
     QMetaObject::invokeMethod(
@@ -128,7 +128,10 @@ void BFCP::invalidate()
     m_serving = m_nextTicket;
     m_mode = Mode::Closed;
     resetStream();
+    // Closing reports the disconnection at once; nobody is resumed until this is done.
+    m_closing = true;
     m_socket->abort();
+    m_closing = false;
     scheduleWake();
 }
 
@@ -142,6 +145,7 @@ void BFCP::resetStream()
     m_repliesRead = 0;
     m_wanted.reset();
     m_wantedReply.reset();
+    m_replyArrived = false;
 }
 
 QCoro::Task<BFCP::WaitEnd> BFCP::waitUntil(std::function<bool()> done, quint64 generation,
@@ -177,7 +181,11 @@ bool BFCP::sendBytes(const QByteArray &bytes)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
-    return m_socket->write(bytes) == bytes.size();
+    if (m_socket->write(bytes) != bytes.size())
+        return false;
+    // Out now rather than on the next pass of the event loop.
+    m_socket->flush();
+    return true;
 }
 
 void BFCP::onReadyRead()
@@ -208,7 +216,14 @@ void BFCP::onReadyRead()
         if (m_socket->state() == QAbstractSocket::UnconnectedState)
             break;
     }
-    scheduleWake();
+    if (m_replyArrived && !m_closing) {
+        // The common case, a reply for the exchange in flight: resume it at once
+        // instead of one more pass of the event loop later.
+        m_replyArrived = false;
+        m_waiters.wakeAll();
+    } else {
+        scheduleWake();
+    }
 }
 
 void BFCP::consumeStream(QByteArrayView data)
@@ -229,8 +244,10 @@ void BFCP::consumeStream(QByteArrayView data)
             return;
         }
         Wire::Reply reply = m_decoder.take();
-        if (m_wanted && *m_wanted == m_repliesRead)
+        if (m_wanted && *m_wanted == m_repliesRead) {
             m_wantedReply = std::move(reply);
+            m_replyArrived = true;
+        }
         ++m_repliesRead;
     }
 }

@@ -120,6 +120,8 @@ private:
     bool m_abort = false;
     bool m_destroying = false;
     bool m_wakePending = false;
+    bool m_replyArrived = false;
+    bool m_closing = false;
     bool m_loginAccepted = false;
 
     std::chrono::milliseconds m_waitLimit{2000};
