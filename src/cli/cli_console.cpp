@@ -29,6 +29,7 @@ void printReply(QTextStream &out, QString reply)
 }
 
 struct Options {
+    int waitMs = 2000;
     QString host;
     quint16 port = 4711;
     QString user;
@@ -40,6 +41,7 @@ struct Options {
 QCoro::Task<int> run(Options options)
 {
     BFCP session;
+    session.setWaitLimit(std::chrono::milliseconds(options.waitMs));
     session.setHostname(options.host);
     session.setPort(options.port);
     const bool connected = co_await session.Connect();
@@ -101,7 +103,11 @@ int runConsoleCommand(const QStringList &arguments)
                                      QStringLiteral("F"));
     const QCommandLineOption batchOpt(QStringLiteral("batch"),
                                       QStringLiteral("Send all commands in one packet."));
-    parser.addOptions({hostOpt, portOpt, userOpt, fileOpt, batchOpt});
+    const QCommandLineOption waitOpt(
+        QStringLiteral("wait"),
+        QStringLiteral("Milliseconds to wait for the server without progress (default 2000)."),
+        QStringLiteral("MS"), QStringLiteral("2000"));
+    parser.addOptions({hostOpt, portOpt, userOpt, fileOpt, batchOpt, waitOpt});
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("Console commands, each one argument."),
                                  QStringLiteral("COMMAND..."));
@@ -139,6 +145,12 @@ int runConsoleCommand(const QStringList &arguments)
         return Usage;
     }
     options.port = quint16(port);
+    bool waitOk = false;
+    options.waitMs = parser.value(waitOpt).toInt(&waitOk);
+    if (!waitOk || options.waitMs < 1 || options.waitMs > 600000) {
+        err() << "The wait must be a number of milliseconds from 1 to 600000.\n";
+        return Usage;
+    }
 
     if (parser.isSet(fileOpt)) {
         QString why;

@@ -291,7 +291,7 @@ QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
     const auto keyed = co_await waitUntil([this] { return m_key.size() == Wire::kKeyLength; },
                                           generation, m_waitLimit);
     if (keyed != WaitEnd::Done) {
-        qCInfo(lcConsole) << "no session key from" << m_host;
+        qCDebug(lcConsole) << "no session key from" << m_host;
         if (generation == m_generation)
             Disconnect();
         co_return false;
