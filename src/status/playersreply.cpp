@@ -1,0 +1,94 @@
+#include "playersreply.h"
+
+#include <algorithm>
+#include <limits>
+
+using StatusText::Datagram;
+
+PlayersReply::Added PlayersReply::add(Datagram datagram) {
+    if (datagram.queryId) {
+        const quint64 q = datagram.queryId->query;
+        if (m_query && q < *m_query)
+            return Added::Older;
+        if (m_query && q > *m_query)
+            m_datagrams.clear();
+        m_query = q;
+        for (const Datagram &d : std::as_const(m_datagrams)) {
+            if (d.queryId && d.queryId->part == datagram.queryId->part)
+                return Added::Duplicate;
+        }
+    } else {
+        for (const Datagram &d : std::as_const(m_datagrams)) {
+            if (d.text == datagram.text)
+                return Added::Duplicate;
+        }
+    }
+    if (m_datagrams.size() >= StatusText::kMaxParts)
+        return Added::Full;
+    m_datagrams.append(std::move(datagram));
+    return Added::Stored;
+}
+
+void PlayersReply::clear() {
+    m_query.reset();
+    m_datagrams.clear();
+}
+
+QList<const Datagram *> PlayersReply::ordered() const {
+    QList<const Datagram *> out;
+    out.reserve(m_datagrams.size());
+    for (const Datagram &d : m_datagrams)
+        out.append(&d);
+    const auto part = [](const Datagram *d) {
+        return d->queryId ? d->queryId->part : std::numeric_limits<int>::max();
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&part](const Datagram *a, const Datagram *b) { return part(a) < part(b); });
+    return out;
+}
+
+bool PlayersReply::olderLayout() const {
+    for (const Datagram &d : m_datagrams) {
+        for (const auto &pair : d.pairs) {
+            if (isOlderLayoutKey(pair.first))
+                return true;
+        }
+    }
+    return false;
+}
+
+PlayerStores PlayersReply::stores() const {
+    PlayerStores stores;
+    for (const Datagram *d : ordered())
+        storePlayersDatagram(stores, *d);
+    return stores;
+}
+
+bool PlayersReply::isComplete() const {
+    if (olderLayout())
+        return stores().PlayersComplete;
+    for (const Datagram &d : m_datagrams) {
+        if (!d.hasFinal)
+            continue;
+        if (!d.queryId)
+            return true;
+        // Parts are unique, so parts 1 to the last are all here when there are as many
+        // stamped parts up to the last as its number.
+        const int last = d.queryId->part;
+        const auto upToLast =
+            std::count_if(m_datagrams.begin(), m_datagrams.end(), [last](const Datagram &x) {
+                return x.queryId && x.queryId->part <= last;
+            });
+        return upToLast == last;
+    }
+    return false;
+}
+
+RosterBuild PlayersReply::build(int NumPlayers) const {
+    if (olderLayout())
+        return BuildRoster(CollectPlayerValues(stores()), NumPlayers);
+    QList<std::pair<QString, QString>> pairs;
+    for (const Datagram *d : ordered())
+        pairs.append(d->pairs);
+    return buildKeyedRoster(pairs, NumPlayers);
+}

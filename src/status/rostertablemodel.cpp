@@ -1,0 +1,191 @@
+#include "rostertablemodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char *const kHeaders[RosterTableModel::ColumnCount] = {"Player", "S",    "K",  "D",
+                                                             "Ping",   "Team", "IP", ""};
+
+constexpr Qt::Alignment kCentreBottom = Qt::AlignHCenter | Qt::AlignBottom;
+
+std::optional<double> asNumber(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+int compareGeneric(const QString &a, const QString &b) {
+    const std::optional<double> x = asNumber(a);
+    const std::optional<double> y = asNumber(b);
+    if (x && y)
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
+    // Numbers ahead of texts keeps the order total even for names like "2", "10", "1a".
+    if (x || y)
+        return x ? -1 : 1;
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded : a.compare(b, Qt::CaseSensitive);
+}
+
+RosterTableModel::RosterTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RosterTableModel::FillRosterGrid(const Roster &roster) {
+    beginResetModel();
+    m_rows = roster;
+    endResetModel();
+}
+
+QString RosterTableModel::cellText(int row, int column) const {
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const PlayerRecord &p = m_rows[row];
+    switch (column) {
+    case NameColumn:
+        return trimBlanks(p.Name);
+    case ScoreColumn:
+        return QString::number(p.Score);
+    case KillsColumn:
+        return QString::number(p.Kills);
+    case DeathsColumn:
+        return QString::number(p.Deaths);
+    case PingColumn:
+        return QString::number(p.Ping);
+    case TeamColumn:
+        return p.Team == 1 ? QStringLiteral("Axis") : QStringLiteral("Allied");
+    case AddressColumn:
+        return p.Address;
+    case ConsoleIdColumn:
+        return QString::number(p.ConsoleId);
+    default:
+        return {};
+    }
+}
+
+void RosterTableModel::SortRosterGrid() {
+    if (m_rows.size() < 2) {
+        emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+        return;
+    }
+    const int column = m_sortColumn;
+    const bool descending = m_sortOrder == Descending;
+    QStringList keys;
+    keys.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r)
+        keys.append(cellText(r, column));
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareGeneric(keys[a], keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> newRowOf(m_rows.size());
+    Roster sorted;
+    sorted.reserve(m_rows.size());
+    for (int i = 0; i < int(order.size()); ++i) {
+        newRowOf[order[i]] = i;
+        sorted.append(m_rows[order[i]]);
+    }
+    m_rows = std::move(sorted);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(this->index(newRowOf[index.row()], index.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void RosterTableModel::resetSort() {
+    m_sortColumn = 0;
+    m_sortOrder = Ascending;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void RosterTableModel::setSort(int column, int order) {
+    m_sortColumn = std::clamp(column, 0, ColumnCount - 1);
+    m_sortOrder = order == Descending ? Descending : Ascending;
+}
+
+void RosterTableModel::headerClicked(int column) {
+    if (column == m_sortColumn)
+        m_sortOrder = m_sortOrder == Ascending ? Descending : Ascending;
+    else
+        setSort(column, Descending);
+    SortRosterGrid();
+}
+
+void RosterTableModel::setTeamDecorations(const QVariant &axis, const QVariant &allied) {
+    m_axisIcon = axis;
+    m_alliedIcon = allied;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, TeamColumn), index(int(m_rows.size()) - 1, TeamColumn),
+                         {Qt::DecorationRole});
+}
+
+void RosterTableModel::setSortMarks(const QVariant &ascending, const QVariant &descending) {
+    m_ascendingMark = ascending;
+    m_descendingMark = descending;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+int RosterTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RosterTableModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RosterTableModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (index.column() >= ScoreColumn && index.column() <= TeamColumn)
+            return QVariant::fromValue(kCentreBottom);
+        return {};
+    case Qt::DecorationRole:
+        if (index.column() == TeamColumn)
+            return m_rows[index.row()].Team == 1 ? m_axisIcon : m_alliedIcon;
+        return {};
+    case TeamRole:
+        return m_rows[index.row()].Team;
+    default:
+        return {};
+    }
+}
+
+QVariant RosterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(kHeaders[section]);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(kCentreBottom);
+    case Qt::DecorationRole:
+        if (section == m_sortColumn)
+            return m_sortOrder == Ascending ? m_ascendingMark : m_descendingMark;
+        return {};
+    default:
+        return {};
+    }
+}
+
+void RosterTableModel::sort(int column, Qt::SortOrder order) {
+    setSort(column, order == Qt::DescendingOrder ? Descending : Ascending);
+    SortRosterGrid();
+}

@@ -1,0 +1,209 @@
+#include "statusquery.h"
+
+#include "console/bfcp.h"
+#include "status/addresslookup.h"
+#include "util/clock.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcStatus, "sentrel.status")
+
+StatusQuery::StatusQuery(Clock *clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_socket(new QUdpSocket(this)) {
+    connect(m_socket, &QUdpSocket::readyRead, this, &StatusQuery::WSCK_DataArrival);
+    connect(m_socket, &QUdpSocket::connected, this, &StatusQuery::writePending);
+    connect(m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        qCDebug(lcStatus) << "status socket error" << e << m_socket->errorString();
+    });
+}
+
+StatusQuery::~StatusQuery() {
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+}
+
+void StatusQuery::setConsole(BFCP *session) {
+    m_console = session;
+}
+
+quint16 StatusQuery::localPort() const {
+    return m_socket->state() == QAbstractSocket::ConnectedState ? m_socket->localPort() : 0;
+}
+
+void StatusQuery::SendStatusQuery(const QString &request) {
+    if (request == kInfoRequest) {
+        m_infoRetries = 0;
+        m_reconnectedThisCycle = false;
+    }
+    m_sendRetries = 0;
+    sendQuery(request);
+}
+
+void StatusQuery::sendQuery(const QString &request) {
+    if (request == kInfoRequest) {
+        m_queryKind = request;
+    } else if (request == kPlayersRequest) {
+        m_queryKind = request;
+        m_players.clear();
+    }
+    m_datagramCount = 0;
+    m_infoHandled = false;
+    m_cycleOpen = true;
+    const quint64 generation = ++m_generation;
+
+    // A fresh local port for every query: replies to earlier ones find it closed.
+    m_socket->abort();
+    m_pending = request.toLatin1();
+    emit queryStarted(request);
+    watchReply(generation);
+    // An IP address connects at once and the request goes out from the connected
+    // signal before this returns; a host name is looked up first.
+    m_socket->connectToHost(m_address, m_port);
+}
+
+void StatusQuery::writePending() {
+    if (m_pending.isEmpty())
+        return;
+    const QByteArray request = std::exchange(m_pending, QByteArray());
+    if (m_socket->write(request) == request.size())
+        return;
+    qCDebug(lcStatus) << "query not sent:" << m_socket->errorString();
+    // The host refused an earlier datagram (WSAECONNRESET on Windows): try again shortly.
+    if (m_socket->error() == QAbstractSocket::ConnectionRefusedError &&
+        m_sendRetries < kMaxSendRetries) {
+        ++m_sendRetries;
+        retrySend(QString::fromLatin1(request), m_generation);
+    }
+}
+
+void StatusQuery::close() {
+    ++m_generation;
+    m_cycleOpen = false;
+    m_pending.clear();
+    m_socket->abort();
+}
+
+void StatusQuery::WSCK_DataArrival() {
+    while (m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        // An error report (an ICMP refusal, say) reads as no datagram; stop rather than
+        // ask again for something that is not there.
+        if (!datagram.isValid())
+            break;
+        handleDatagram(datagram.data(), m_socket->hasPendingDatagrams());
+    }
+}
+
+void StatusQuery::handleDatagram(const QByteArray &bytes, bool moreWaiting) {
+    if (m_queryKind == kInfoRequest)
+        handleInfo(bytes);
+    else if (m_queryKind == kPlayersRequest)
+        handlePlayers(bytes, moreWaiting);
+}
+
+void StatusQuery::handleInfo(const QByteArray &bytes) {
+    // One info reply per query is acted on; a copy of it would ask twice.
+    if (m_infoHandled)
+        return;
+    m_infoHandled = true;
+    const InfoReading reading = readInfoReply(m_status, StatusText::parseDatagram(bytes));
+    if (reading.valueError) {
+        qCInfo(lcStatus) << "info reply with a value that is not a player count";
+        abandonCycle();
+    } else if (reading.complete) {
+        sendQuery(kPlayersRequest);
+    } else if (m_infoRetries < kMaxInfoRetries) {
+        ++m_infoRetries;
+        retryInfo(m_generation);
+    } else {
+        qCInfo(lcStatus) << "info reply incomplete after" << m_infoRetries << "retries";
+        abandonCycle();
+    }
+}
+
+void StatusQuery::handlePlayers(const QByteArray &bytes, bool moreWaiting) {
+    ++m_datagramCount;
+    const PlayersReply::Added added = m_players.add(StatusText::parseDatagram(bytes));
+    if (added != PlayersReply::Added::Stored)
+        return;
+    if (!moreWaiting)
+        armPause();
+}
+
+void StatusQuery::abandonCycle() {
+    if (!m_cycleOpen)
+        return;
+    m_cycleOpen = false;
+    emit cycleAbandoned();
+}
+
+void StatusQuery::armPause() {
+    // Like enabling a running timer: a settle already under way is not restarted.
+    if (m_pauseArmedFor == m_generation)
+        return;
+    m_pauseArmedFor = m_generation;
+    tmrPause_Timer(m_generation);
+}
+
+QCoro::Task<> StatusQuery::tmrPause_Timer(quint64 generation) {
+    QPointer<StatusQuery> self(this);
+    co_await m_clock->sleepMs(m_settleMs);
+    if (!self)
+        co_return;
+    if (m_pauseArmedFor == generation)
+        m_pauseArmedFor.reset();
+    if (generation != m_generation)
+        co_return;
+    // A reply in the current layout is read whole or not at all; the rest may still
+    // come, and if it does not, the reply limit ends the cycle.
+    if (!m_players.olderLayout() && !m_players.isComplete())
+        co_return;
+
+    const RosterBuild build = m_players.build(m_status.NumPlayers);
+    m_cycleOpen = false;
+    StatusSnapshot snapshot{m_status, build.roster, build.AxisCount};
+    const quint64 sequence = ++m_buildSeq;
+    if (m_console && m_status.NumPlayers != 0 && !snapshot.roster.isEmpty()) {
+        const bool mayReconnect = !m_reconnectedThisCycle;
+        AddressLookup lookup = co_await LookupPlayerAddresses(m_console, snapshot.roster,
+                                                              m_status.NumPlayers, mayReconnect);
+        if (!self)
+            co_return;
+        if (lookup.reconnected)
+            m_reconnectedThisCycle = true;
+        // A later roster has been shown while the console answered: this one is old.
+        if (sequence < m_shownSeq)
+            co_return;
+        snapshot.roster = std::move(lookup.roster);
+    }
+    m_shownSeq = sequence;
+    emit rosterReady(snapshot);
+}
+
+QCoro::Task<> StatusQuery::retryInfo(quint64 generation) {
+    QPointer<StatusQuery> self(this);
+    co_await WaitSeconds(m_clock, 1);
+    if (!self || generation != m_generation)
+        co_return;
+    sendQuery(kInfoRequest);
+}
+
+QCoro::Task<> StatusQuery::retrySend(QString request, quint64 generation) {
+    QPointer<StatusQuery> self(this);
+    co_await WaitSeconds(m_clock, 1);
+    if (!self || generation != m_generation)
+        co_return;
+    sendQuery(request);
+}
+
+QCoro::Task<> StatusQuery::watchReply(quint64 generation) {
+    QPointer<StatusQuery> self(this);
+    co_await m_clock->sleepMs(m_replyLimitMs);
+    if (!self || generation != m_generation)
+        co_return;
+    qCInfo(lcStatus) << "no usable reply from" << m_address << "port" << m_port;
+    abandonCycle();
+}

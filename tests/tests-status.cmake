@@ -1,0 +1,13 @@
+# Status query, roster and address lookup. The captured replies of real servers in
+# data/captures/ are read by the parsing tests.
+set(SENTREL_CAPTURES "${CMAKE_CURRENT_SOURCE_DIR}/data/captures")
+
+sentrel_add_test(NAME tst_status SOURCES unit/tst_status.cpp LIBS sentrel_core)
+target_compile_definitions(tst_status PRIVATE SENTREL_CAPTURES="${SENTREL_CAPTURES}")
+
+sentrel_add_test(NAME tst_roster SOURCES unit/tst_roster.cpp LIBS sentrel_core)
+target_compile_definitions(tst_roster PRIVATE SENTREL_CAPTURES="${SENTREL_CAPTURES}")
+
+sentrel_add_test(NAME tst_rostertable SOURCES unit/tst_rostertable.cpp LIBS sentrel_core)
+
+sentrel_add_test(NAME tst_lookup SOURCES unit/tst_lookup.cpp LIBS sentrel_core)
