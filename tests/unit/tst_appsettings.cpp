@@ -1,0 +1,198 @@
+#include "profiles/appsettings.h"
+#include "profiles/profilelist.h"
+#include "support/recordingdialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+ProfileFields officeFields() {
+    ProfileFields f;
+    f.txtOptions = {"10.1.1.1", "boss", "hunter22", "30", "5", "4800", "14600"};
+    f.txtMnuOpt = {"Cap1", "Msg1", "Cap2", "Msg2", "Cap3", "Msg3"};
+    f.autoMsgChecked = true;
+    f.cycleText = "20";
+    return f;
+}
+
+// What one run of the program holds, started over a folder the test keeps.
+struct Run {
+    RecordingDialogs dialogs;
+    ActiveSettings settings;
+    Profile profile;
+    ProfileList list{profile};
+    AppSettings app{profile, list};
+
+    explicit Run(const QString &folder) : profile(settings, &dialogs, folder) {}
+    // Start-up steps 10 and 14.
+    void start() {
+        app.ReadAppSettings();
+        list.ListProfiles();
+    }
+};
+
+const QByteArray kDefaultProfile = "\"0.0.0.0\"\r\n\"username\"\r\n\"changeme\"\r\n\"10\"\r\n"
+                                   "\"10\"\r\n\"4711\"\r\n\"Teamkilling\"\r\n"
+                                   "\"for TeamKilling!!!\r\n\"\r\n\"Vehicle Whore\"\r\n"
+                                   "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
+                                   "\"Obscene Language\"\r\n"
+                                   "\"Please Watch Your Language!!!\r\n\"\r\n"
+                                   "0\r\n\"10\"\r\n\"14567\"\r\n";
+
+} // namespace
+
+class TestAppSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartInEmptyFolder();
+    void iniNamingDeletedProfile();
+    void unusableIni_data();
+    void unusableIni();
+    void existingDefaultIsKept();
+    void writeSelected();
+    void writeWithoutSelectionKeepsFile();
+    void profilesSurviveRestart();
+};
+
+void TestAppSettings::firstStartInEmptyFolder() {
+    QTemporaryDir dir;
+    Run run(dir.path());
+    QVERIFY(!run.app.ReadAppSettings());
+
+    QCOMPARE(run.dialogs.boxes.size(), 1);
+    QCOMPARE(run.dialogs.boxes[0].text,
+             QString("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
+    QCOMPARE(run.dialogs.boxes[0].title, QString("VARN Error"));
+    QCOMPARE(run.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"Default.cfg", "sentrel.ini"}));
+    QCOMPARE(readFile(dir.filePath("Default.cfg")), kDefaultProfile);
+    QCOMPARE(readFile(dir.filePath("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
+    QCOMPARE(run.list.entries(), QStringList({"Default"}));
+    QCOMPARE(run.list.selectedIndex(), 0);
+    QCOMPARE(run.settings.CurrentProfileFile, QString("Default.cfg"));
+
+    // The rest of start-up adds no further box.
+    run.list.ListProfiles();
+    QCOMPARE(run.dialogs.boxes.size(), 1);
+    QCOMPARE(run.list.selectedName(), QString("Default"));
+}
+
+void TestAppSettings::iniNamingDeletedProfile() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("sentrel.ini"), "\"Gone.cfg\"\r\n");
+    Run run(dir.path());
+    QVERIFY(run.app.ReadAppSettings());
+
+    QCOMPARE(run.dialogs.boxes.size(), 1);
+    QCOMPARE(run.dialogs.boxes[0].title, QString("Creating New Config File"));
+    QCOMPARE(readFile(dir.filePath("Gone.cfg")), kDefaultProfile);
+    QCOMPARE(run.settings.CurrentProfileFile, QString("Gone.cfg"));
+    QCOMPARE(readFile(dir.filePath("sentrel.ini")), QByteArray("\"Gone.cfg\"\r\n"));
+}
+
+void TestAppSettings::unusableIni_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank line") << QByteArray("\r\n");
+    QTest::newRow("no server name") << QByteArray("\".cfg\"\r\n");
+    QTest::newRow("outside the folder") << QByteArray("\"../Office.cfg\"\r\n");
+    QTest::newRow("not a profile") << QByteArray("\"sentrel.ini\"\r\n");
+}
+
+void TestAppSettings::unusableIni() {
+    QFETCH(QByteArray, ini);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("program"));
+    const QString folder = dir.filePath("program");
+    writeFile(QDir(folder).filePath("sentrel.ini"), ini);
+    Run run(folder);
+    QVERIFY(!run.app.ReadAppSettings());
+
+    QCOMPARE(run.dialogs.boxes.size(), 1);
+    QCOMPARE(run.dialogs.boxes[0].title, QString("VARN Error"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"Default.cfg", "sentrel.ini"}));
+    QCOMPARE(readFile(QDir(folder).filePath("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
+    QVERIFY(!QFile::exists(dir.filePath("Office.cfg")));
+}
+
+void TestAppSettings::existingDefaultIsKept() {
+    QTemporaryDir dir;
+    {
+        RecordingDialogs quiet;
+        ActiveSettings scratch;
+        Profile writer(scratch, &quiet, dir.path());
+        writer.setFields(officeFields());
+        QVERIFY(writer.SaveProfile("Default.cfg", false));
+    }
+    const QByteArray stored = readFile(dir.filePath("Default.cfg"));
+    Run run(dir.path());
+    QVERIFY(!run.app.ReadAppSettings());
+    QCOMPARE(readFile(dir.filePath("Default.cfg")), stored);
+    QCOMPARE(run.profile.fields(), officeFields());
+    QCOMPARE(run.settings.ConsolePassword, QString("hunter22"));
+}
+
+void TestAppSettings::writeSelected() {
+    QTemporaryDir dir;
+    Run run(dir.path());
+    run.start();
+    run.dialogs.inputAnswers.append(QString("Office"));
+    QVERIFY(run.list.AddServer());
+    QVERIFY(run.app.WriteAppSettings());
+    QCOMPARE(readFile(dir.filePath("sentrel.ini")), QByteArray("\"Office.cfg\"\r\n"));
+}
+
+void TestAppSettings::writeWithoutSelectionKeepsFile() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("sentrel.ini"), "\"Office.cfg\"\r\n");
+    Run run(dir.path());
+    run.list.ListProfiles(); // an empty folder: nothing selected
+    QCOMPARE(run.list.selectedIndex(), -1);
+    QVERIFY(run.app.WriteAppSettings());
+    QCOMPARE(readFile(dir.filePath("sentrel.ini")), QByteArray("\"Office.cfg\"\r\n"));
+}
+
+void TestAppSettings::profilesSurviveRestart() {
+    QTemporaryDir dir;
+    {
+        Run first(dir.path());
+        first.start();
+        first.dialogs.inputAnswers.append(QString("Office"));
+        QVERIFY(first.list.AddServer());
+        ProfileFields edited = first.profile.fields();
+        edited.txtOptions[0] = "game.example.org";
+        edited.txtOptions[2] = "s3cret";
+        first.profile.setFields(edited);
+        QVERIFY(first.list.SaveSelected());
+        QVERIFY(first.app.WriteAppSettings());
+    }
+    Run second(dir.path());
+    second.start();
+    QVERIFY(second.dialogs.boxes.isEmpty());
+    QCOMPARE(second.list.entries(), QStringList({"Default", "Office"}));
+    QCOMPARE(second.list.selectedName(), QString("Office"));
+    QCOMPARE(second.settings.ServerAddress, QString("game.example.org"));
+    QCOMPARE(second.settings.ConsolePassword, QString("s3cret"));
+    QCOMPARE(second.profile.fields().cycleText, QString("15"));
+}
+
+QTEST_GUILESS_MAIN(TestAppSettings)
+#include "tst_appsettings.moc"

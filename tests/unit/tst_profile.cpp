@@ -1,0 +1,354 @@
+#include "profiles/profile.h"
+#include "support/recordingdialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Permission bits as the system keeps them.
+int modeOf(const QString &path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+const QByteArray kDefaultFile = "\"0.0.0.0\"\r\n"
+                                "\"username\"\r\n"
+                                "\"changeme\"\r\n"
+                                "\"10\"\r\n"
+                                "\"10\"\r\n"
+                                "\"4711\"\r\n"
+                                "\"Teamkilling\"\r\n"
+                                "\"for TeamKilling!!!\r\n\"\r\n"
+                                "\"Vehicle Whore\"\r\n"
+                                "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
+                                "\"Obscene Language\"\r\n"
+                                "\"Please Watch Your Language!!!\r\n\"\r\n"
+                                "0\r\n"
+                                "\"10\"\r\n"
+                                "\"14567\"\r\n";
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A profile over a fresh folder, with the dialogs it talks to.
+struct Fixture {
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    ActiveSettings settings;
+    Profile profile{settings, &dialogs, dir.path()};
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+class TestProfile : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsSaveAs19Lines();
+    void savedFileIsOwnerOnly();
+    void roundTripMakesFieldsActive();
+    void confirmationBox();
+    void doubleQuotesReplacedOnSave();
+    void refreshIntervalOnlyFromSave();
+    void menuCaptions();
+    void unreadableFileIsRecreated_data();
+    void unreadableFileIsRecreated();
+    void failedSaveKeepsFileAndSettings_data();
+    void failedSaveKeepsFileAndSettings();
+    void fileNameCannotLeaveFolder();
+};
+
+void TestProfile::defaultsSaveAs19Lines() {
+    Fixture fx;
+    QVERIFY(fx.profile.SaveProfile("Default.cfg", false));
+    const QByteArray bytes = readFile(fx.path("Default.cfg"));
+    QCOMPARE(bytes, kDefaultFile);
+    QCOMPARE(bytes.count("\r\n"), 19);
+    QVERIFY(fx.dialogs.boxes.isEmpty());
+}
+
+void TestProfile::savedFileIsOwnerOnly() {
+    Fixture fx;
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QVERIFY(fx.profile.SaveProfile("New.cfg", false));
+    QCOMPARE(modeOf(fx.path("New.cfg")), 0600);
+
+    // A file others could read (as the old program left them) is narrowed on save.
+    writeFile(fx.path("Old.cfg"), kDefaultFile);
+    QVERIFY(QFile::setPermissions(fx.path("Old.cfg"),
+                                  ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(fx.profile.SaveProfile("Old.cfg", false));
+    QCOMPARE(modeOf(fx.path("Old.cfg")), 0600);
+
+    // Nothing but the two profiles is left behind.
+    QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"New.cfg", "Old.cfg"}));
+}
+
+void TestProfile::roundTripMakesFieldsActive() {
+    Fixture fx;
+    ProfileFields f = ProfileFields::defaults();
+    f.txtOptions = {"  game.example.org ", " admin ", " s3cr,et ", "0", "7", "4712", "14568"};
+    f.txtMnuOpt[0] = "Spawn, camping";
+    f.txtMnuOpt[1] = QString::fromUtf8("no camping \xE2\x82\xAC\r\n");
+    f.txtMnuOpt[3] = "";
+    f.autoMsgChecked = true;
+    f.cycleText = "25";
+    fx.profile.setFields(f);
+    QVERIFY(fx.profile.SaveProfile("Office.cfg", false));
+
+    ActiveSettings settings;
+    Profile other(settings, &fx.dialogs, fx.dir.path());
+    settings.OptionsChanged = true;
+    QVERIFY(other.LoadProfile("Office.cfg"));
+    QCOMPARE(other.fields(), f);
+    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QCOMPARE(settings.ServerAddress, QString("game.example.org"));
+    QCOMPARE(settings.ConsoleUsername, QString("admin"));
+    QCOMPARE(settings.ConsolePassword, QString("s3cr,et"));
+    QCOMPARE(settings.RefreshSeconds, 0);
+    QCOMPARE(settings.KickDelay, qint16(7));
+    QCOMPARE(settings.ConsolePort, quint16(4712));
+    QCOMPARE(settings.AutoMsgEnabled, true);
+    QCOMPARE(settings.CycleMinutes, qint16(25));
+    QCOMPARE(settings.OptionsChanged, false);
+
+    // The saving side made the same values active, including a changed port.
+    QCOMPARE(fx.settings.ConsolePort, quint16(4712));
+    QCOMPARE(fx.settings.ConsolePassword, QString("s3cr,et"));
+}
+
+void TestProfile::confirmationBox() {
+    Fixture fx;
+    QSignalSpy changed(&fx.profile, &Profile::optionsChangedChanged);
+    fx.profile.setOptionsChanged(true);
+    QVERIFY(fx.profile.SaveProfile("Office.cfg", true));
+    QCOMPARE(fx.dialogs.boxes.size(), 1);
+    QCOMPARE(fx.dialogs.boxes[0].text, QString("Office settings Saved Successfully"));
+    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel"));
+    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(fx.settings.OptionsChanged, false);
+    QCOMPARE(changed.last().at(0).toBool(), false);
+}
+
+void TestProfile::doubleQuotesReplacedOnSave() {
+    Fixture fx;
+    fx.profile.fields().txtMnuOpt[1] = "stop \"camping\"";
+    fx.profile.fields().txtOptions[2] = "pa\"ss";
+    QVERIFY(fx.profile.SaveProfile("Q.cfg", false));
+    QCOMPARE(fx.profile.fields().txtMnuOpt[1], QString("stop 'camping'"));
+
+    ActiveSettings settings;
+    Profile other(settings, &fx.dialogs, fx.dir.path());
+    QVERIFY(other.LoadProfile("Q.cfg"));
+    QCOMPARE(other.fields(), fx.profile.fields());
+    QCOMPARE(settings.ConsolePassword, QString("pa'ss"));
+}
+
+void TestProfile::refreshIntervalOnlyFromSave() {
+    Fixture fx;
+    QSignalSpy interval(&fx.profile, &Profile::refreshIntervalChanged);
+    fx.profile.fields().txtOptions[3] = "0";
+    QVERIFY(fx.profile.SaveProfile("A.cfg", false));
+    QCOMPARE(interval.size(), 1);
+    QCOMPARE(interval.last().at(0).toInt(), 0);
+    QCOMPARE(fx.settings.RefreshSeconds, 0);
+
+    // Loading, also when the load has to recreate the file, leaves a running timer alone.
+    QVERIFY(fx.profile.LoadProfile("A.cfg"));
+    QVERIFY(!fx.profile.LoadProfile("Missing.cfg"));
+    QCOMPARE(interval.size(), 1);
+}
+
+void TestProfile::menuCaptions() {
+    ProfileFields f = ProfileFields::defaults();
+    f.txtMnuOpt[0] = "One";
+    f.txtMnuOpt[2] = "Two";
+    f.txtMnuOpt[4] = "Three";
+    const MenuCaptions expected = {
+        {"mnuBanTK", "One"},         {"mnuKickTK", "One"},          {"mnuWarnTK", "One"},
+        {"mnuBanWhore", "Two"},      {"mnuKickPlaneWhore", "Two"},  {"mnuWarnWhore", "Two"},
+        {"mnuBanLanguage", "Three"}, {"mnuKickLanuguage", "Three"}, {"mnuWarnLanguage", "Three"},
+    };
+    QCOMPARE(ApplyMenuCaptions(f), expected);
+
+    Fixture fx;
+    fx.profile.setFields(f);
+    QVERIFY(fx.profile.SaveProfile("M.cfg", false));
+    fx.profile.setFields(ProfileFields::defaults());
+    QSignalSpy captions(&fx.profile, &Profile::menuCaptionsChanged);
+    QVERIFY(fx.profile.LoadProfile("M.cfg"));
+    QCOMPARE(captions.size(), 1);
+    QCOMPARE(captions.last().at(0).value<MenuCaptions>(), expected);
+}
+
+void TestProfile::unreadableFileIsRecreated_data() {
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<int>("recordsKept");  // leading records that reach the fields
+
+    // Records 1 to 15 of a profile that differs from the defaults everywhere.
+    const QList<QByteArray> records = {
+        "\"10.0.0.1\"\r\n",
+        "\"boss\"\r\n",
+        "\"hunter22\"\r\n",
+        "\"30\"\r\n",
+        "\"5\"\r\n",
+        "\"4800\"\r\n",
+        "\"Cap1\"\r\n",
+        "\"Msg1\"\r\n",
+        "\"Cap2\"\r\n",
+        "\"Msg2\"\r\n",
+        "\"Cap3\"\r\n",
+        "\"Msg3\"\r\n",
+        "1\r\n",
+        "\"20\"\r\n",
+        "\"14600\"\r\n",
+    };
+    auto firstRecords = [&](int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i)
+            out += records[i];
+        return out;
+    };
+    QTest::newRow("missing file") << QByteArray() << 0;
+    QTest::newRow("three records") << firstRecords(3) << 3;
+    QTest::newRow("fourteen records") << firstRecords(14) << 14;
+    QTest::newRow("port not a number")
+        << firstRecords(5) + "\"47x1\"\r\n" + firstRecords(15).mid(firstRecords(6).size()) << 5;
+    QTest::newRow("switch not a number")
+        << firstRecords(12) + "on\r\n" + records[13] + records[14] << 12;
+    QTest::newRow("cycle not a number") << firstRecords(13) + "\"ten\"\r\n" + records[14] << 13;
+}
+
+void TestProfile::unreadableFileIsRecreated() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, recordsKept);
+    Fixture fx;
+    if (!bytes.isEmpty())
+        writeFile(fx.path("Broken.cfg"), bytes);
+    fx.settings.CurrentProfileFile = "Broken.cfg";
+    fx.profile.setOptionsChanged(true);
+
+    QVERIFY(!fx.profile.LoadProfile("Broken.cfg"));
+
+    QCOMPARE(fx.dialogs.boxes.size(), 1);
+    QCOMPARE(fx.dialogs.boxes[0].text,
+             QString("Error Loading Broken.cfg\r\nThis may be due to an upgrade.\r\n"
+                     "VARN-Sentrel will create a new: Broken.cfg\r\nCheck Your Settings."));
+    QCOMPARE(fx.dialogs.boxes[0].title, QString("Creating New Config File"));
+    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+
+    // The records read before the failure, then the earlier (default) values.
+    const ProfileFields d = ProfileFields::defaults();
+    const QStringList fromFile = {"10.0.0.1", "boss", "hunter22", "30", "5"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(fx.profile.fields().txtOptions[i],
+                 i < recordsKept ? fromFile[i] : d.txtOptions[i]);
+    QCOMPARE(fx.profile.fields().txtMnuOpt[5],
+             recordsKept >= 12 ? QString("Msg3") : d.txtMnuOpt[5]);
+    QCOMPARE(fx.profile.fields().autoMsgChecked, recordsKept >= 13);
+    QCOMPARE(fx.profile.fields().cycleText, recordsKept >= 14 ? QString("20") : d.cycleText);
+    QCOMPARE(fx.profile.fields().txtOptions[6], d.txtOptions[6]);
+
+    // The file now holds all 15 records of that mix, and the mix is active.
+    ActiveSettings settings;
+    Profile reread(settings, &fx.dialogs, fx.dir.path());
+    QVERIFY(reread.LoadProfile("Broken.cfg"));
+    QCOMPARE(reread.fields(), fx.profile.fields());
+    QCOMPARE(fx.settings.ServerAddress, fx.profile.fields().txtOptions[0]);
+    QCOMPARE(fx.settings.OptionsChanged, false);
+}
+
+void TestProfile::failedSaveKeepsFileAndSettings_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refresh") << 3 << "1O"
+                             << "Refresh is not a valid number.";
+    QTest::newRow("kick delay") << 4 << ""
+                                << "Kick Delay is not a valid number.";
+    QTest::newRow("port too large") << 5 << "99999"
+                                    << "Rmt. Console Port is not a valid number.";
+    QTest::newRow("cycle") << -1 << "x"
+                           << "Cycle Time is not a valid number.";
+    QTest::newRow("file cannot be written") << -2 << ""
+                                            << "";
+}
+
+void TestProfile::failedSaveKeepsFileAndSettings() {
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    Fixture fx;
+    QVERIFY(fx.profile.SaveProfile("Keep.cfg", false));
+    const ActiveSettings before = fx.settings;
+    const QByteArray stored = readFile(fx.path("Keep.cfg"));
+
+    fx.profile.fields().txtOptions[0] = "changed.example.org";
+    fx.profile.setOptionsChanged(true);
+    QString file = "Keep.cfg";
+    if (field >= 0) {
+        fx.profile.fields().txtOptions[field] = value;
+    } else if (field == -1) {
+        fx.profile.fields().cycleText = value;
+    } else {
+        // A folder in the file's place makes the write itself fail.
+        file = "Blocked.cfg";
+        QVERIFY(QDir(fx.dir.path()).mkdir(file));
+    }
+    QSignalSpy interval(&fx.profile, &Profile::refreshIntervalChanged);
+
+    QVERIFY(!fx.profile.SaveProfile(file, true));
+
+    QCOMPARE(fx.dialogs.boxes.size(), 1);
+    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel Error"));
+    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Critical);
+    QVERIFY(fx.dialogs.boxes[0].text.startsWith("Error Saving " + file + "\r\n"));
+    QVERIFY(fx.dialogs.boxes[0].text.contains(reason));
+    QVERIFY(fx.dialogs.boxes[0].text.endsWith("The settings were not saved."));
+    QCOMPARE(readFile(fx.path("Keep.cfg")), stored);
+    QCOMPARE(fx.settings.ServerAddress, before.ServerAddress);
+    QCOMPARE(fx.settings.ConsolePort, before.ConsolePort);
+    QCOMPARE(fx.settings.OptionsChanged, true);
+    QCOMPARE(fx.profile.fields().txtOptions[0], QString("changed.example.org"));
+    QCOMPARE(interval.size(), 0);
+}
+
+void TestProfile::fileNameCannotLeaveFolder() {
+    QTemporaryDir outer;
+    const QString inner = outer.filePath("program");
+    QVERIFY(QDir().mkpath(inner));
+    writeFile(outer.filePath("outside.cfg"), kDefaultFile);
+    RecordingDialogs dialogs;
+    ActiveSettings settings;
+    Profile profile(settings, &dialogs, inner);
+
+    QVERIFY(!profile.SaveProfile("../escaped.cfg", false));
+    QVERIFY(!profile.SaveProfile(".cfg", false));
+    QVERIFY(!profile.SaveProfile("sentrel.ini", false));
+    QVERIFY(!QFile::exists(outer.filePath("escaped.cfg")));
+    QVERIFY(!QFile::exists(QDir(inner).filePath(".cfg")));
+    QVERIFY(!QFile::exists(QDir(inner).filePath("sentrel.ini")));
+
+    profile.fields().txtOptions[0] = "untouched";
+    QVERIFY(!profile.LoadProfile("../outside.cfg"));
+    QCOMPARE(profile.fields().txtOptions[0], QString("untouched"));
+    QCOMPARE(readFile(outer.filePath("outside.cfg")), kDefaultFile);
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
