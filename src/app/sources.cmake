@@ -1,0 +1,10 @@
+# The program: main.cpp only. The help files go next to it, in the program's folder.
+add_executable(sentrel ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(sentrel PRIVATE sentrel_ui)
+set_target_properties(sentrel PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/app
+    WIN32_EXECUTABLE ON)
+foreach(help readme.txt readme.rtf)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/../ui/resources/${help}
+        ${CMAKE_BINARY_DIR}/src/app/${help} COPYONLY)
+endforeach()

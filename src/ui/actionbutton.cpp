@@ -1,0 +1,60 @@
+#include "actionbutton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+ActionButton::ActionButton(const QString &objectName, const QString &caption, QWidget *parent)
+    : QPushButton(caption, parent) {
+    setObjectName(objectName);
+    setAccessibleName(caption);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ActionButton::setHighlighted(bool on) {
+    if (m_highlighted == on)
+        return;
+    m_highlighted = on;
+    update();
+}
+
+void ActionButton::setHoverTextColor(const QColor &color) {
+    m_hoverTextColor = color;
+    applyTextColor();
+}
+
+void ActionButton::paintEvent(QPaintEvent *event) {
+    QPushButton::paintEvent(event);
+    if (!m_highlighted)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xf0, 0xc0, 0x40), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 2, 2);
+}
+
+void ActionButton::mousePressEvent(QMouseEvent *event) {
+    emit mouseDown(event->button());
+    QPushButton::mousePressEvent(event);
+}
+
+void ActionButton::enterEvent(QEnterEvent *event) {
+    m_hovered = true;
+    applyTextColor();
+    QPushButton::enterEvent(event);
+}
+
+void ActionButton::leaveEvent(QEvent *event) {
+    m_hovered = false;
+    applyTextColor();
+    QPushButton::leaveEvent(event);
+}
+
+void ActionButton::applyTextColor() {
+    QPalette pal = palette();
+    if (!m_normalTextColor.isValid())
+        m_normalTextColor = pal.color(QPalette::ButtonText);
+    const bool hover = m_hovered && m_hoverTextColor.isValid();
+    pal.setColor(QPalette::ButtonText, hover ? m_hoverTextColor : m_normalTextColor);
+    setPalette(pal);
+}

@@ -1,0 +1,451 @@
+#include "form1.h"
+
+#include "actionbutton.h"
+#include "admintab.h"
+#include "anilabel.h"
+#include "artwork.h"
+#include "banner.h"
+#include "colors.h"
+#include "filelistbox.h"
+#include "fonts.h"
+#include "gamelauncher.h"
+#include "imagelist.h"
+#include "layout.h"
+#include "mapstab.h"
+#include "optionstab.h"
+#include "picturebox.h"
+#include "playerstab.h"
+#include "twips.h"
+#include "widgets.h"
+
+#include "console/bfcp.h"
+#include "util/desktop.h"
+#include "util/dialogs.h"
+#include "util/strutil.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+const QString form1::Title = QStringLiteral("VARN - Sentrel");
+const QString form1::PlayersHint = QStringLiteral("Right Click on Player's Name for Admin Options");
+const QString form1::BanlistHint = QStringLiteral("Right Click on Banlist for Options");
+
+namespace {
+
+constexpr const char *TabCaptions[form1::TabCount] = {"Players", "Admin Settings", "Maps/Bans",
+                                                      "Options"};
+// The hover colour of the Pause button's caption while the game runs.
+constexpr quint32 PauseHoverColor = 0x0000FF;
+
+} // namespace
+
+form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(env) {
+    setObjectName(QStringLiteral("form1"));
+    setWindowTitle(Title);
+    setAccessibleName(Title);
+    setWindowIcon(QIcon(Artwork::windowIcon(64)));
+    setFont(Fonts::font(Fonts::SansSerif, 8));
+    applyPalette();
+    applyDesignSize();
+
+    // The session exists from the start so that every part can be handed it when built.
+    m_bfcon = new BFCP(this);
+    m_bfcon->setObjectName(QStringLiteral("BfCon"));
+
+    m_shape2 = new QFrame(this);
+    m_shape2->setObjectName(QStringLiteral("Shape2"));
+    m_shape2->setAccessibleName(QStringLiteral("Window frame"));
+    m_shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_shape2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shape2->setGeometry(rect());
+
+    const QRect bannerRect = Twips::rect(Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
+                                         Layout::BannerHeight);
+    m_images = new ImageList(bannerRect.size(), qApp->devicePixelRatio(), this);
+
+    m_players = new PlayersTab(this);
+    m_admin = new AdminTab(this);
+    m_maps = new MapsTab(this);
+    m_options = new OptionsTab(this, m_env);
+    buildTabButtons();
+    buildPlayerCounts();
+    buildSideButtons();
+    buildBannerArea();
+
+    m_tmrRefresh = new QTimer(this);
+    m_tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
+    m_tmrPause = new QTimer(this);
+    m_tmrPause->setObjectName(QStringLiteral("tmrPause"));
+    m_tmrPause->setInterval(100);
+
+    // The Players tab is the one the window opens with.
+    for (PictureBox *box : {m_admin->panel(), m_admin->strip(), m_maps->panel(), m_maps->strip(),
+                            m_options->panel(), m_options->strip()})
+        box->hide();
+    m_tabButtons[PlayersTabIndex]->setChecked(true);
+    m_tabButtons[PlayersTabIndex]->setHighlighted(true);
+    m_shape2->lower();
+}
+
+form1::~form1() = default;
+
+void form1::buildTabButtons() {
+    m_tabGroup = new QButtonGroup(this);
+    m_tabGroup->setObjectName(QStringLiteral("cmdTABGroup"));
+    m_tabGroup->setExclusive(true);
+    for (int i = 0; i < TabCount; ++i) {
+        auto *button = new ActionButton(QStringLiteral("cmdTAB_%1").arg(i),
+                                        QString::fromLatin1(TabCaptions[i]), this);
+        button->setCheckable(true);
+        Twips::place(button, Layout::ColumnLeft, Layout::TabButtonTop + i * Layout::TabButtonPitch,
+                     Layout::ColumnWidth, Layout::ButtonHeight);
+        m_tabGroup->addButton(button, i);
+        connect(button, &ActionButton::mouseDown, this, [this, i] { cmdTAB_MouseDown(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdTAB_Click(i); });
+        m_tabButtons[i] = button;
+    }
+}
+
+void form1::buildPlayerCounts() {
+    m_pctLabels = new PictureBox(QStringLiteral("pctLabels"), this);
+    m_pctLabels->setAccessibleName(QStringLiteral("Player counts"));
+    m_pctLabels->setBackColor(QColor(0, 0, 0, 70));
+    Twips::place(m_pctLabels, Layout::ColumnLeft - 30, Layout::CountsTop, Layout::ColumnWidth + 60,
+                 Layout::CountsHeight);
+    const int width = Layout::ColumnWidth + 60;
+    auto counter = [this, width](const QString &captionName, const QString &caption,
+                                 const QString &valueName, int top) {
+        Widgets::label(m_pctLabels, captionName, caption, 90, top, 700);
+        QLabel *value =
+            Widgets::label(m_pctLabels, valueName, QStringLiteral("0"), 700, top, width - 790);
+        value->setAccessibleName(caption.chopped(1));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setFont(Fonts::font(Fonts::SansSerif, 8, true));
+        return value;
+    };
+    m_lblAxis = counter(QStringLiteral("label1_16"), QStringLiteral("Axis:"),
+                        QStringLiteral("lblAxis"), 90);
+    m_lblAllied = counter(QStringLiteral("label1_17"), QStringLiteral("Allied:"),
+                          QStringLiteral("lblAllied"), 370);
+    m_lblTotPlayers = counter(QStringLiteral("label1_20"), QStringLiteral("Total:"),
+                              QStringLiteral("lblTotPlayers"), 650);
+    QLabel *mapCaption = Widgets::label(m_pctLabels, QStringLiteral("label1_21"),
+                                        QStringLiteral("Map"), 0, 980, width);
+    mapCaption->setAlignment(Qt::AlignCenter);
+    m_lblMap =
+        Widgets::label(m_pctLabels, QStringLiteral("lblMap"), QString(), 30, 1220, width - 60, 300);
+    m_lblMap->setAccessibleName(QStringLiteral("Map"));
+    m_lblMap->setAlignment(Qt::AlignCenter);
+    m_lblMap->setFont(Fonts::font(Fonts::SansSerif, 8, true));
+}
+
+void form1::buildSideButtons() {
+    m_cmdJoin = new ActionButton(QStringLiteral("cmdJoin"), QStringLiteral("Join"), this);
+    m_cmdJoin->setToolTip(QStringLiteral("Join Server"));
+    m_cmdJoin->setEnabled(false);
+    Twips::place(m_cmdJoin, Layout::ColumnLeft, Layout::JoinTop, Layout::ColumnWidth,
+                 Layout::ButtonHeight);
+    connect(m_cmdJoin, &QPushButton::clicked, this, &form1::cmdJoin_Click);
+
+    m_cmdPause = new ActionButton(QStringLiteral("cmdPause"), QStringLiteral("Pause"), this);
+    m_cmdPause->setToolTip(QStringLiteral("Pause Game"));
+    m_cmdPause->setCheckable(true);
+    m_cmdPause->setEnabled(false);
+    m_cmdPause->setHoverTextColor(colorFromBgr(PauseHoverColor));
+    Twips::place(m_cmdPause, Layout::ColumnLeft, Layout::PauseTop, Layout::ColumnWidth,
+                 Layout::ButtonHeight);
+}
+
+void form1::buildBannerArea() {
+    m_bannerArea = new PictureBox(QStringLiteral("pctFlexBut_1"), this);
+    m_bannerArea->setAccessibleName(QStringLiteral("Status"));
+    m_bannerArea->setBackColor(QColor(0x0c, 0x12, 0x1a));
+    Twips::place(m_bannerArea, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
+                 Layout::BannerHeight);
+    m_banner = new Banner(m_bannerArea, m_images, m_env.clock, this);
+    m_banner->lblInfo()->setText(PlayersHint);
+    m_banner->setBackground(ImageList::Banner);
+
+    m_cmdHelp =
+        new ActionButton(QStringLiteral("cmdHelp"), QStringLiteral("Help File"), m_bannerArea);
+    const int width = 1400;
+    Twips::place(m_cmdHelp, Layout::BannerWidth - width - 120,
+                 Layout::BannerHeight - Layout::ButtonHeight - 120, width, Layout::ButtonHeight);
+    m_cmdHelp->hide();
+    connect(m_cmdHelp, &QPushButton::clicked, this, &form1::cmdHelp_Click);
+}
+
+void form1::applyPalette() {
+    QPalette pal = palette();
+    const QColor window(0x2c, 0x33, 0x2b);
+    const QColor button(0x4b, 0x57, 0x3f);
+    const QColor light(0xee, 0xee, 0xe4);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::WindowText, light);
+    pal.setColor(QPalette::Button, button);
+    pal.setColor(QPalette::ButtonText, light);
+    pal.setColor(QPalette::Light, button.lighter(150));
+    pal.setColor(QPalette::Midlight, button.lighter(125));
+    pal.setColor(QPalette::Mid, button.darker(130));
+    pal.setColor(QPalette::Dark, button.darker(170));
+    pal.setColor(QPalette::Shadow, QColor(0x10, 0x12, 0x10));
+    pal.setColor(QPalette::Base, QColor(0xfb, 0xfb, 0xf6));
+    pal.setColor(QPalette::AlternateBase, QColor(0xee, 0xf0, 0xe6));
+    pal.setColor(QPalette::Text, QColor(0x10, 0x10, 0x10));
+    pal.setColor(QPalette::Highlight, QColor(0x6b, 0x84, 0x3a));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::ToolTipBase, QColor(0xff, 0xfb, 0xdc));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x9c, 0xa3, 0x94));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9c, 0xa3, 0x94));
+    pal.setColor(QPalette::Disabled, QPalette::Button, button.darker(115));
+    setPalette(pal);
+}
+
+QSize form1::designSize() const {
+    return Twips::size(Layout::WindowWidth, Layout::WindowHeight);
+}
+
+void form1::applyDesignSize() {
+    setFixedSize(designSize());
+}
+
+void form1::placePanelsAndStrips() {
+    Twips::move(m_players->panel(), Layout::PanelLeftPlayersMaps, Layout::PanelTop);
+    Twips::move(m_maps->panel(), Layout::PanelLeftPlayersMaps, Layout::PanelTop);
+    Twips::move(m_options->panel(), Layout::PanelLeftAdminOptions, Layout::PanelTop);
+    Twips::move(m_admin->panel(), Layout::PanelLeftAdminOptions, Layout::PanelTop);
+    for (PictureBox *strip : {m_players->strip(), m_options->strip(), m_maps->strip()})
+        Twips::move(strip, Layout::StripLeft, Layout::StripTop);
+    m_shape2->move(0, 0);
+}
+
+void form1::paintBackdrops() {
+    if (m_backdrop.size() != size() * qApp->devicePixelRatio())
+        m_backdrop = Artwork::windowBackground(size(), qApp->devicePixelRatio());
+    for (PictureBox *panel :
+         {m_players->panel(), m_maps->panel(), m_options->panel(), m_admin->panel()})
+        PaintBackdrop(panel, m_backdrop);
+    PaintBackdrop(m_players->pctCust(), m_players->panel()->picture());
+    m_players->pctCust()->hide();
+}
+
+void form1::Form_Load() {
+    m_players->setUpRosterGrid();
+    m_admin->setUpSettingsGrid();
+    m_maps->setUpBanlistGrid();
+    buildSettingsCatalogues();
+    applyDesignSize();
+    placePanelsAndStrips();
+    m_maps->mnuBanlist()->hide();
+    m_players->mnuAction()->hide();
+    paintBackdrops();
+    readAppSettings();
+    loadAutoMessages(Str::DropRight(currentProfileFile(), 4));
+    m_options->File1()->setPattern(QStringLiteral("*.cfg*"));
+    m_options->File1()->setPath(m_env.programFolder);
+    loadAutoMessageWindow();
+    fillServerList();
+    m_gameDirectory = GameLauncher::ReadGameDirectory(m_env);
+    m_options->refreshUnit()->setText(QChar(0xAB) + QStringLiteral(" sec ") + QChar(0xBB));
+}
+
+void form1::Form_Activate() {
+    applyDesignSize();
+}
+
+void form1::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    writeAppSettings();
+    closeStatusSocket();
+    unloadAutoMessageWindow();
+}
+
+void form1::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void form1::closeEvent(QCloseEvent *event) {
+    Form_Unload();
+    event->accept();
+}
+
+void form1::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (m_backdrop.isNull())
+        m_backdrop = Artwork::windowBackground(size(), qApp->devicePixelRatio());
+    p.drawPixmap(0, 0, m_backdrop);
+}
+
+ActionButton *form1::cmdTAB(int index) const {
+    return (index >= 0 && index < TabCount) ? m_tabButtons[index] : nullptr;
+}
+
+void form1::cmdTAB_Click(int index) {
+    if (index < 0 || index >= TabCount)
+        return;
+    if (index != OptionsTabIndex)
+        optionsChangedQuestion();
+
+    m_players->panel()->setVisible(index == PlayersTabIndex);
+    m_players->strip()->setVisible(index == PlayersTabIndex);
+    m_admin->panel()->setVisible(index == AdminTabIndex);
+    m_admin->strip()->setVisible(index == AdminTabIndex);
+    m_maps->panel()->setVisible(index == MapsTabIndex);
+    m_maps->strip()->setVisible(index == MapsTabIndex);
+    m_options->panel()->setVisible(index == OptionsTabIndex);
+    m_options->strip()->setVisible(index == OptionsTabIndex);
+
+    QLabel *hint = m_banner->lblInfo();
+    const bool bannerUp = !m_banner->lblMsg(0)->isHidden();
+    switch (index) {
+    case PlayersTabIndex:
+        hint->setText(PlayersHint);
+        hint->setVisible(!bannerUp);
+        m_cmdHelp->hide();
+        break;
+    case AdminTabIndex:
+        hint->hide();
+        m_cmdHelp->hide();
+        m_admin->moveConsoleCaretToEnd();
+        break;
+    case MapsTabIndex:
+        hint->hide();
+        hint->setText(BanlistHint);
+        m_cmdHelp->hide();
+        if (!bannerUp) {
+            m_banner->setBackground(ImageList::Banner);
+            hint->show();
+        }
+        break;
+    case OptionsTabIndex:
+        fillServerList();
+        m_banner->hideMessages();
+        m_options->showExampleIdle();
+        m_banner->setBackground(ImageList::BannerOptions);
+        hint->hide();
+        m_cmdHelp->show();
+        break;
+    }
+}
+
+void form1::cmdTAB_MouseDown(int index) {
+    for (ActionButton *button : m_tabButtons)
+        button->setHighlighted(false);
+    if (ActionButton *button = cmdTAB(index))
+        button->setHighlighted(true);
+}
+
+void form1::pressTab(int index) {
+    cmdTAB_Click(index);
+    cmdTAB_MouseDown(index);
+    if (ActionButton *button = cmdTAB(index))
+        button->setChecked(true);
+}
+
+int form1::currentTab() const {
+    if (!m_admin->panel()->isHidden())
+        return AdminTabIndex;
+    if (!m_maps->panel()->isHidden())
+        return MapsTabIndex;
+    if (!m_options->panel()->isHidden())
+        return OptionsTabIndex;
+    return PlayersTabIndex;
+}
+
+void form1::cmdHelp_Click() {
+    const QDir folder(m_env.programFolder);
+    if (m_env.desktop->openFile(folder.filePath(QStringLiteral("readme.rtf"))))
+        return;
+    if (m_env.desktop->openFile(folder.filePath(QStringLiteral("readme.txt"))))
+        return;
+    m_env.dialogs->messageBox(
+        QStringLiteral("Error Opening Readme.rtf & Readme.txt\r\n"
+                       "Please Open them manually. They are located in the VARN Sentrel's "
+                       "Folder."),
+        QStringLiteral("VARN ERROR"), Dialogs::Icon::Critical);
+}
+
+void form1::cmdJoin_Click() {
+    const auto [numPlayers, maxPlayers] = serverPlayerCounts();
+    GameLauncher::JoinGame(m_env, m_gameDirectory, m_options->txtOptions(0)->text(),
+                           m_options->txtOptions(6)->text(), numPlayers, maxPlayers);
+}
+
+void form1::optionsChangedQuestion() {
+    if (!m_options->optionsChanged())
+        return;
+    const QString name = m_options->Combo1()->currentText();
+    const Dialogs::Answer answer = m_env.dialogs->messageBox(
+        QStringLiteral("Save Changes to ") + name + QStringLiteral(" settings?"),
+        QStringLiteral("VARN Sentrel"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    const QString fileName = name + QStringLiteral(".cfg");
+    if (answer == Dialogs::Answer::Yes)
+        saveProfileFromQuestion(fileName);
+    else
+        reloadProfileFromQuestion(fileName);
+    m_options->setOptionsChanged(false);
+}
+
+// --- Steps that later parts of the program complete -------------------------------------
+
+void form1::buildSettingsCatalogues() {
+    // The four settings catalogues: friendly fire, miscellaneous, voting, server.
+}
+
+void form1::readAppSettings() {
+    // Reads sentrel.ini and with it loads the last profile.
+}
+
+QString form1::currentProfileFile() const {
+    return {};
+}
+
+void form1::loadAutoMessages(const QString &profileName) {
+    Q_UNUSED(profileName)
+}
+
+void form1::loadAutoMessageWindow() {
+    // Loads the auto-message window without showing it.
+}
+
+void form1::fillServerList() {
+    // Fills Combo1 with the profiles of the program's folder.
+}
+
+void form1::writeAppSettings() {
+    // Writes the selected server's profile file name to sentrel.ini.
+}
+
+void form1::closeStatusSocket() {
+    // Closes the status socket WSCK.
+}
+
+void form1::unloadAutoMessageWindow() {
+    // Unloads the auto-message window.
+}
+
+void form1::saveProfileFromQuestion(const QString &fileName) {
+    Q_UNUSED(fileName)
+}
+
+void form1::reloadProfileFromQuestion(const QString &fileName) {
+    Q_UNUSED(fileName)
+}
+
+std::pair<int, int> form1::serverPlayerCounts() const {
+    return {0, 0};
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "util/environment.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <utility>
+
+class ActionButton;
+class AdminTab;
+class BFCP;
+class Banner;
+class ImageList;
+class MapsTab;
+class OptionsTab;
+class PictureBox;
+class PlayersTab;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QTimer;
+
+// The main window, titled "VARN - Sentrel" when it opens. It owns the console session
+// BfCon, the four tabs (each a panel and, for three of them, a button strip), the tab
+// buttons, the player-count area, the Join and Pause buttons, the banner area with the
+// status banner and the help button, the image list and the timers.
+//
+// The window keeps one size, designed in twips and set again whenever it is activated.
+// The construction builds every control as designed; Form_Load then runs the loading
+// steps in their order. Steps that belong to later parts of the program (settings
+// catalogues, application settings, profiles, auto messages) are named private functions
+// below that do nothing yet, so the window starts and closes cleanly at every stage.
+class form1 : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { PlayersTabIndex = 0, AdminTabIndex = 1, MapsTabIndex = 2, OptionsTabIndex = 3 };
+    static constexpr int TabCount = 4;
+
+    static const QString Title;
+    static const QString PlayersHint;
+    static const QString BanlistHint;
+
+    explicit form1(const Environment &env, QWidget *parent = nullptr);
+    ~form1() override;
+
+    void Form_Load();
+    void Form_Activate();
+    // Runs the closing steps once; the window's close runs it.
+    void Form_Unload();
+
+    // Switches to a tab (0 "Players", 1 "Admin Settings", 2 "Maps/Bans", 3 "Options").
+    void cmdTAB_Click(int index);
+    // Highlights the tab button the mouse went down on and no other.
+    void cmdTAB_MouseDown(int index);
+    // What code does to show a tab: switch to it, then show its button pressed and
+    // highlighted.
+    void pressTab(int index);
+    // The tab whose panel is shown.
+    int currentTab() const;
+
+    void cmdHelp_Click();
+    void cmdJoin_Click();
+
+    QSize designSize() const;
+
+    const Environment &environment() const { return m_env; }
+    BFCP *BfCon() const { return m_bfcon; }
+    Banner *banner() const { return m_banner; }
+    ImageList *ImageList1() const { return m_images; }
+    PlayersTab *playersTab() const { return m_players; }
+    AdminTab *adminTab() const { return m_admin; }
+    MapsTab *mapsTab() const { return m_maps; }
+    OptionsTab *optionsTab() const { return m_options; }
+
+    ActionButton *cmdTAB(int index) const;
+    ActionButton *cmdJoin() const { return m_cmdJoin; }
+    ActionButton *cmdPause() const { return m_cmdPause; }
+    ActionButton *cmdHelp() const { return m_cmdHelp; }
+    PictureBox *pctFlexBut1() const { return m_bannerArea; }
+    PictureBox *pctLabels() const { return m_pctLabels; }
+    QLabel *lblAxis() const { return m_lblAxis; }
+    QLabel *lblAllied() const { return m_lblAllied; }
+    QLabel *lblTotPlayers() const { return m_lblTotPlayers; }
+    QLabel *lblMap() const { return m_lblMap; }
+    QTimer *tmrRefresh() const { return m_tmrRefresh; }
+    QTimer *tmrPause() const { return m_tmrPause; }
+
+    // The game's folder as start-up found it; empty when the game is not installed.
+    QString GameDirectory() const { return m_gameDirectory; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildTabButtons();
+    void buildPlayerCounts();
+    void buildSideButtons();
+    void buildBannerArea();
+    void applyPalette();
+    void applyDesignSize();
+    void placePanelsAndStrips();
+    void paintBackdrops();
+
+    // Start-up steps completed by later parts of the program.
+    void buildSettingsCatalogues();
+    void readAppSettings();
+    QString currentProfileFile() const;
+    void loadAutoMessages(const QString &profileName);
+    void loadAutoMessageWindow();
+    void fillServerList();
+    // Closing steps completed by later parts of the program.
+    void writeAppSettings();
+    void closeStatusSocket();
+    void unloadAutoMessageWindow();
+
+    // Leaving the Options tab with unsaved edits: asks whether to save them, then saves
+    // or reloads the profile of the selected server.
+    void optionsChangedQuestion();
+    void saveProfileFromQuestion(const QString &fileName);
+    void reloadProfileFromQuestion(const QString &fileName);
+
+    // NumPlayers and MaxPlayers of the last status reply; both 0 until one arrives.
+    std::pair<int, int> serverPlayerCounts() const;
+
+    Environment m_env;
+    BFCP *m_bfcon = nullptr;
+    ImageList *m_images = nullptr;
+    QPixmap m_backdrop;
+    QFrame *m_shape2 = nullptr;
+    PlayersTab *m_players = nullptr;
+    AdminTab *m_admin = nullptr;
+    MapsTab *m_maps = nullptr;
+    OptionsTab *m_options = nullptr;
+    ActionButton *m_tabButtons[TabCount] = {};
+    QButtonGroup *m_tabGroup = nullptr;
+    PictureBox *m_pctLabels = nullptr;
+    QLabel *m_lblAxis = nullptr;
+    QLabel *m_lblAllied = nullptr;
+    QLabel *m_lblTotPlayers = nullptr;
+    QLabel *m_lblMap = nullptr;
+    ActionButton *m_cmdJoin = nullptr;
+    ActionButton *m_cmdPause = nullptr;
+    PictureBox *m_bannerArea = nullptr;
+    Banner *m_banner = nullptr;
+    ActionButton *m_cmdHelp = nullptr;
+    QTimer *m_tmrRefresh = nullptr;
+    QTimer *m_tmrPause = nullptr;
+    QString m_gameDirectory;
+    bool m_unloaded = false;
+};

@@ -1,1 +1,0 @@
-// Keeps the widgets library non-empty until the main window arrives.

@@ -1,0 +1,173 @@
+#include "playerstab.h"
+
+#include "actionbutton.h"
+#include "gridmodels.h"
+#include "layout.h"
+#include "picturebox.h"
+#include "textbox.h"
+#include "twips.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+struct MenuItem {
+    const char *name;
+    const char *caption;
+};
+
+QAction *addItem(QMenu *menu, const MenuItem &item) {
+    QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+    action->setObjectName(QString::fromLatin1(item.name));
+    return action;
+}
+
+QMenu *addSubmenu(QMenu *menu, const char *name, const char *caption,
+                  std::initializer_list<MenuItem> items) {
+    QMenu *sub = menu->addMenu(QString::fromLatin1(caption));
+    sub->setObjectName(QString::fromLatin1(name));
+    sub->setAccessibleName(QString::fromLatin1(caption));
+    sub->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    for (const MenuItem &item : items)
+        addItem(sub, item);
+    return sub;
+}
+
+} // namespace
+
+PlayersTab::PlayersTab(QWidget *window)
+    : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_0"), window)),
+      m_strip(new PictureBox(QStringLiteral("pctFlexBut_0"), window)) {
+    setObjectName(QStringLiteral("PlayersTab"));
+    m_panel->setAccessibleName(QStringLiteral("Players"));
+    m_strip->setAccessibleName(QStringLiteral("Players buttons"));
+    Twips::place(m_panel, Layout::PanelLeftPlayersMaps, Layout::PanelTop, Layout::PanelWidth,
+                 Layout::PanelHeight);
+    Twips::place(m_strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
+                 Layout::StripHeight);
+    buildPanel();
+    buildCustomPanel();
+    buildStrip();
+    buildMenu();
+}
+
+void PlayersTab::buildPanel() {
+    m_grid = Widgets::grid(m_panel, QStringLiteral("flexgridStats"), QStringLiteral("Players"));
+    m_model = new RosterModel(m_grid);
+    m_grid->setModel(m_model);
+    m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_grid->setToolTip(QStringLiteral("Right Click on Player's Name for Admin Options"));
+    Twips::place(m_grid, 0, 0, Layout::PanelWidth, Layout::PanelHeight);
+
+    // The player-count area left of the panels shows the total; this caption of the
+    // panel would only repeat it without a value, so it stays out of sight.
+    m_totalCaption =
+        Widgets::label(m_panel, QStringLiteral("label1_19"), QStringLiteral("Total:"), 0, 0, 600);
+    m_totalCaption->hide();
+
+    for (int i = 0; i < StoreCount; ++i)
+        m_lstMain[i] = Widgets::hiddenList(m_panel, QStringLiteral("lstMain_%1").arg(i));
+    m_lstPPArray = Widgets::hiddenList(m_panel, QStringLiteral("lstPPArray"));
+}
+
+void PlayersTab::buildCustomPanel() {
+    m_pctCust = new PictureBox(QStringLiteral("pctCust"), m_panel);
+    m_pctCust->setAccessibleName(QStringLiteral("Custom message"));
+    Twips::place(m_pctCust, 120, 2880, 4000, 1560);
+    m_txtCust = new MultiLineTextBox(QStringLiteral("txtCust"), m_pctCust);
+    m_txtCust->setAccessibleName(QStringLiteral("Custom message text"));
+    m_txtCust->setMaxLength(124);
+    Twips::place(m_txtCust, 90, 90, 3820, 900);
+    m_cmdCust[0] =
+        new ActionButton(QStringLiteral("cmdCust_0"), QStringLiteral("Cancel"), m_pctCust);
+    Twips::place(m_cmdCust[0], 1500, 1080, 1150, Layout::ButtonHeight);
+    m_cmdCust[1] = new ActionButton(QStringLiteral("cmdCust_1"), QStringLiteral("Send"), m_pctCust);
+    Twips::place(m_cmdCust[1], 2760, 1080, 1150, Layout::ButtonHeight);
+    auto *frame = new QLabel(m_pctCust);
+    frame->setObjectName(QStringLiteral("pctCustFrame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->setGeometry(0, 0, m_pctCust->width(), m_pctCust->height());
+    frame->lower();
+    m_pctCust->hide();
+}
+
+void PlayersTab::buildStrip() {
+    const int top = Layout::StripButtonTop;
+    const int width = 1400;
+    m_cmdReLogin =
+        new ActionButton(QStringLiteral("cmdReLogin"), QStringLiteral("ReLogin"), m_strip);
+    Twips::place(m_cmdReLogin, 240, top, width, Layout::ButtonHeight);
+    m_cmdStart = new ActionButton(QStringLiteral("cmdStart"), QStringLiteral("Start"), m_strip);
+    Twips::place(m_cmdStart, 2120, top, width, Layout::ButtonHeight);
+    m_cmdStop = new ActionButton(QStringLiteral("cmdStop"), QStringLiteral("Stop"), m_strip);
+    Twips::place(m_cmdStop, 2120, top, width, Layout::ButtonHeight);
+    m_cmdRefresh =
+        new ActionButton(QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"), m_strip);
+    Twips::place(m_cmdRefresh, 4000, top, width, Layout::ButtonHeight);
+    m_cmdReLogin->setEnabled(false);
+    m_cmdRefresh->setEnabled(false);
+    m_cmdStop->hide();
+}
+
+void PlayersTab::buildMenu() {
+    m_mnuAction = new QMenu(m_panel);
+    m_mnuAction->setObjectName(QStringLiteral("mnuAction"));
+    m_mnuAction->setAccessibleName(QStringLiteral("Player actions"));
+    addItem(m_mnuAction, {"mnuInstaKick", "InstaKick"});
+    addItem(m_mnuAction, {"mnuIP", "IP"});
+    m_mnuAction->addSeparator()->setObjectName(QStringLiteral("mnuPlayerSep"));
+    addSubmenu(m_mnuAction, "mnuWarn", "Warn",
+               {{"mnuWarnTK", "Teamkilling"},
+                {"mnuWarnWhore", "Vehicle Whore"},
+                {"mnuWarnLanguage", "Obscene Language"},
+                {"mnuWarnName", "Name Violation"},
+                {"mnuWarnCust", "Custom"}});
+    addSubmenu(m_mnuAction, "mnuKick", "Kick",
+               {{"mnuKickTK", "Teamkilling"},
+                {"mnuKickPlaneWhore", "Vehicle Whore"},
+                {"mnuKickLanuguage", "Obscene Language"},
+                {"mnuKickName", "Name Violation"},
+                {"mnuKickAdmin", "Make Room for Admin"},
+                {"mnuKickCust", "Custom"}});
+    addSubmenu(m_mnuAction, "mnuBan", "Ban",
+               {{"mnuInstaBan", "InstaBan"},
+                {"mnuBanTK", "Teamkilling"},
+                {"mnuBanWhore", "Vehicle Whore"},
+                {"mnuBanLanguage", "Obscene Language"},
+                {"mnuBanCust", "Custom"}});
+    addItem(m_mnuAction, {"mnuCustMsg", "Custom Msg"});
+}
+
+void PlayersTab::setUpRosterGrid() {
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->resizeSection(RosterModel::Name, Twips::toPixels(1600));
+    for (int column = RosterModel::Score; column <= RosterModel::Ping; ++column)
+        header->resizeSection(column, Twips::toPixels(485));
+    header->resizeSection(RosterModel::Team, Twips::toPixels(515));
+    const Qt::Alignment headerFormat = Qt::AlignHCenter | Qt::AlignBottom;
+    m_model->setHeaderAlignment(headerFormat);
+    header->setDefaultAlignment(headerFormat);
+    m_model->setHeaders({QStringLiteral("Player"), QStringLiteral("S"), QStringLiteral("K"),
+                         QStringLiteral("D"), QStringLiteral("Ping"), QStringLiteral("Team"),
+                         QStringLiteral("IP")});
+    m_grid->setColumnHidden(RosterModel::ConsoleId, true);
+}
+
+ActionButton *PlayersTab::cmdCust(int index) const {
+    return (index == 0 || index == 1) ? m_cmdCust[index] : nullptr;
+}
+
+QAction *PlayersTab::menuItem(const QString &objectName) const {
+    return m_mnuAction->findChild<QAction *>(objectName);
+}
+
+QListWidget *PlayersTab::lstMain(int index) const {
+    return (index >= 0 && index < StoreCount) ? m_lstMain[index] : nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+
+class ActionButton;
+class MultiLineTextBox;
+class PictureBox;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTableView;
+class RosterModel;
+
+// The "Players" tab: the panel pctTab(0) with the roster grid, the custom message panel
+// and the player menu, and the strip pctFlexBut(0) with the session buttons. Both are
+// built inside the given window; the tab shows and hides them together.
+class PlayersTab : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayersTab(QWidget *window);
+
+    PictureBox *panel() const { return m_panel; }
+    PictureBox *strip() const { return m_strip; }
+
+    QTableView *flexgridStats() const { return m_grid; }
+    RosterModel *rosterModel() const { return m_model; }
+    // Sets the roster grid's column widths, header format and header texts as the
+    // window's load does.
+    void setUpRosterGrid();
+
+    PictureBox *pctCust() const { return m_pctCust; }
+    MultiLineTextBox *txtCust() const { return m_txtCust; }
+    ActionButton *cmdCust(int index) const;
+
+    ActionButton *cmdReLogin() const { return m_cmdReLogin; }
+    ActionButton *cmdStart() const { return m_cmdStart; }
+    ActionButton *cmdRefresh() const { return m_cmdRefresh; }
+    ActionButton *cmdStop() const { return m_cmdStop; }
+
+    // The player menu and its items, found by their names (mnuInstaKick, mnuWarnTK, ...).
+    QMenu *mnuAction() const { return m_mnuAction; }
+    QAction *menuItem(const QString &objectName) const;
+
+    QListWidget *lstMain(int index) const;
+    QListWidget *lstPPArray() const { return m_lstPPArray; }
+
+    static constexpr int StoreCount = 7;
+
+private:
+    void buildPanel();
+    void buildCustomPanel();
+    void buildStrip();
+    void buildMenu();
+
+    PictureBox *m_panel;
+    PictureBox *m_strip;
+    QTableView *m_grid = nullptr;
+    RosterModel *m_model = nullptr;
+    QLabel *m_totalCaption = nullptr;
+    PictureBox *m_pctCust = nullptr;
+    MultiLineTextBox *m_txtCust = nullptr;
+    ActionButton *m_cmdCust[2] = {};
+    ActionButton *m_cmdReLogin = nullptr;
+    ActionButton *m_cmdStart = nullptr;
+    ActionButton *m_cmdRefresh = nullptr;
+    ActionButton *m_cmdStop = nullptr;
+    QMenu *m_mnuAction = nullptr;
+    QListWidget *m_lstMain[StoreCount] = {};
+    QListWidget *m_lstPPArray = nullptr;
+};
