@@ -1,0 +1,9 @@
+# Offscreen widget tests of the main window, its banner and the game launcher.
+sentrel_add_test(NAME tst_banner SOURCES ui/tst_banner.cpp LIBS sentrel_ui)
+sentrel_add_test(NAME tst_form1 SOURCES ui/tst_form1.cpp LIBS sentrel_ui)
+sentrel_add_test(NAME tst_gamelauncher SOURCES ui/tst_gamelauncher.cpp LIBS sentrel_ui)
+
+# Not a test: writes a picture of each tab, for looking at the layout by eye.
+#   sentrel_screenshots <folder>    (QT_SCALE_FACTOR=2 for the doubled scale)
+add_executable(sentrel_screenshots ui/screenshots.cpp)
+target_link_libraries(sentrel_screenshots PRIVATE sentrel_ui sentrel_testsupport)

@@ -1,0 +1,143 @@
+// Writes a picture of each tab of the main window (and one with a banner up) into a
+// folder, to look at the layout by eye at 96 dpi or, with QT_SCALE_FACTOR=2, at twice
+// the scale. The grids hold made-up rows so that the pictures show a working window.
+//   sentrel_screenshots <folder> [--wide-fonts]
+// --wide-fonts substitutes the plain DejaVu faces (what a machine without the condensed
+// ones shows) for the design's fonts.
+
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/fakedialogs.h"
+#include "ui/admintab.h"
+#include "ui/banner.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/gridmodels.h"
+#include "ui/imagelist.h"
+#include "ui/mapstab.h"
+#include "ui/optionstab.h"
+#include "ui/picturebox.h"
+#include "ui/playerstab.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStyleFactory>
+#include <QTextStream>
+
+namespace {
+
+void fillSamples(form1 &window) {
+    ImageList *images = window.ImageList1();
+    RosterModel *roster = window.playersTab()->rosterModel();
+    const QList<QStringList> players{
+        {"[VARN]Sgt.Rock", "42", "38", "9", "48", "Allied", "10.0.0.5:14567", "1"},
+        {"Kettenhund", "35", "31", "12", "61", "Axis", "10.0.0.9:14567", "2"},
+        {"Dunkirk_Dan", "27", "22", "14", "95", "Allied", "10.0.0.12:14567", "3"},
+        {"Panzerfaust99", "19", "17", "20", "120", "Axis", "10.0.0.17:14567", "4"},
+        {"MedicMike", "8", "3", "11", "33", "Allied", "10.0.0.21:14567", "5"},
+        {"Gefreiter Lang", "4", "4", "15", "210", "Axis", "", "-1"}};
+    roster->setRows(players);
+    for (int row = 0; row < players.size(); ++row) {
+        const bool axis = players[row][RosterModel::Team] == QLatin1String("Axis");
+        roster->setCellPicture(row, RosterModel::Team,
+                               QIcon(images->image(axis ? ImageList::Axis : ImageList::Allied)));
+    }
+    for (int column = RosterModel::Score; column <= RosterModel::Team; ++column)
+        roster->setColumnAlignment(column, Qt::AlignHCenter | Qt::AlignBottom);
+    roster->setHeaderPicture(RosterModel::Score, QIcon(images->image(ImageList::SortDescending)));
+    window.lblAxis()->setText(QStringLiteral("3"));
+    window.lblAllied()->setText(QStringLiteral("3"));
+    window.lblTotPlayers()->setText(QStringLiteral("6/32"));
+    window.lblMap()->setText(QStringLiteral("El Alamein"));
+
+    SettingsModel *settings = window.adminTab()->settingsModel();
+    settings->setRows({{"Round Time Limit (min)", "30"},
+                       {"Score Limit (%)", "100"},
+                       {"Time To Next Wave (sec)", "15"},
+                       {"Spawn Wave Time (sec)", "15"},
+                       {"Delay Before Start (sec)", "5"},
+                       {"Bandwidth Choke Limit", "No Limit"},
+                       {"Max. Connection Type", "Lan T1"},
+                       {"Rounds Per Level", "2"},
+                       {"Server Ticket Ratio", "100"}});
+    settings->setColumnAlignment(SettingsModel::Value, Qt::AlignCenter);
+    window.adminTab()->txtAdminHelp()->setPlainText(
+        QStringLiteral("The length of a round in minutes.\r\nRange: 0 to 240"));
+    window.adminTab()->consoleLog()->setPlainText(
+        QStringLiteral("====== 21:04 Retrieving Settings =====\n> admin.TimeLimit\n1800\n"
+                       "> game.sayall \"Welcome to the server\""));
+
+    const QStringList maps{"el_alamein",  "gazala", "tobruk",     "battle_of_britain <== Next",
+                           "omaha_beach", "wake",   "stalingrad", "berlin"};
+    window.mapsTab()->lstMaps()->addItems(maps);
+    window.mapsTab()->banlistModel()->setRows(
+        {{"10.0.0.66", "Cheater_Joe"}, {"192.0.2.17", ""}, {"198.51.100.4", "TK_Tommy"}});
+    window.optionsTab()->Combo1()->addItem(QStringLiteral("Default"));
+}
+
+bool save(QWidget &window, const QDir &folder, const QString &name) {
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    const bool ok = window.grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "could not write ") << path << '\n';
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "Usage: sentrel_screenshots <folder> [--wide-fonts]\n";
+        return 1;
+    }
+    if (args.contains(QStringLiteral("--wide-fonts"))) {
+        for (const QString &family : {Fonts::SansSerif, Fonts::PlainSans, Fonts::Tahoma})
+            QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(Fonts::Serif, QStringLiteral("DejaVu Serif"));
+    }
+    Fonts::registerSubstitutes();
+    QDir folder(args.at(1));
+    folder.mkpath(QStringLiteral("."));
+
+    FakeClock clock(1000);
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    Environment env;
+    env.clock = &clock;
+    env.dialogs = &dialogs;
+    env.desktop = &desktop;
+    env.programFolder = folder.absolutePath();
+    form1 window(env);
+    window.Form_Load();
+    fillSamples(window);
+    window.show();
+    QCoreApplication::processEvents();
+
+    bool ok = true;
+    const char *names[form1::TabCount] = {"tab0-players", "tab1-admin", "tab2-maps",
+                                          "tab3-options"};
+    for (int tab : {1, 2, 3, 0}) {
+        window.pressTab(tab);
+        QCoreApplication::processEvents();
+        ok = save(window, folder, QString::fromLatin1(names[tab])) && ok;
+    }
+    auto banner = window.banner()->ShowStatusMessage(QStringLiteral("Kicked"),
+                                                     QStringLiteral("Panzerfaust99"), 0, 2);
+    QCoreApplication::processEvents();
+    ok = save(window, folder, QStringLiteral("banner-success")) && ok;
+    auto error =
+        window.banner()->ShowStatusMessage(QStringLiteral("Login"), QStringLiteral("Failed"), 1, 2);
+    QCoreApplication::processEvents();
+    ok = save(window, folder, QStringLiteral("banner-error")) && ok;
+    window.playersTab()->pctCust()->show();
+    QCoreApplication::processEvents();
+    ok = save(window, folder, QStringLiteral("custom-panel")) && ok;
+    return ok ? 0 : 1;
+}
