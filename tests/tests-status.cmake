@@ -11,3 +11,13 @@ target_compile_definitions(tst_roster PRIVATE SENTREL_CAPTURES="${SENTREL_CAPTUR
 sentrel_add_test(NAME tst_rostertable SOURCES unit/tst_rostertable.cpp LIBS sentrel_core)
 
 sentrel_add_test(NAME tst_lookup SOURCES unit/tst_lookup.cpp LIBS sentrel_core)
+
+sentrel_add_test(NAME tst_statusquery SOURCES net/tst_statusquery.cpp LIBS sentrel_core)
+target_compile_definitions(tst_statusquery PRIVATE SENTREL_CAPTURES="${SENTREL_CAPTURES}")
+
+sentrel_add_test(NAME tst_statusquery_lookup SOURCES net/tst_statusquery_lookup.cpp
+    LIBS sentrel_core)
+
+sentrel_add_test(NAME tst_statusquery_cli SOURCES net/tst_statusquery_cli.cpp LIBS Qt6::Network)
+target_compile_definitions(tst_statusquery_cli PRIVATE SENTREL_CLI="$<TARGET_FILE:sentrel-cli>")
+add_dependencies(tst_statusquery_cli sentrel-cli)

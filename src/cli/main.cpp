@@ -1,4 +1,5 @@
 #include "cli/cli_console.h"
+#include "cli/cli_query.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,6 +12,7 @@ void printUsage(QTextStream &out)
            "\n"
            "Commands:\n"
            "  console   send commands to a game server's remote console and print the replies\n"
+           "  query     ask a game server's status query for its info and players\n"
            "\n"
            "Run 'sentrel-cli <command> --help' for the options of a command.\n";
 }
@@ -25,6 +27,8 @@ int main(int argc, char *argv[])
     const QString command = args.value(1);
     if (command == QLatin1String("console"))
         return runConsoleCommand(args);
+    if (command == QLatin1String("query"))
+        return runQueryCommand(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help")) {
         QTextStream out(stdout);

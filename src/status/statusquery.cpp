@@ -48,6 +48,7 @@ void StatusQuery::sendQuery(const QString &request) {
     } else if (request == kPlayersRequest) {
         m_queryKind = request;
         m_players.clear();
+        m_playersChanged = false;
     }
     m_datagramCount = 0;
     m_infoHandled = false;
@@ -111,7 +112,7 @@ void StatusQuery::handleInfo(const QByteArray &bytes) {
     m_infoHandled = true;
     const InfoReading reading = readInfoReply(m_status, StatusText::parseDatagram(bytes));
     if (reading.valueError) {
-        qCInfo(lcStatus) << "info reply with a value that is not a player count";
+        qCDebug(lcStatus) << "info reply with a value that is not a player count";
         abandonCycle();
     } else if (reading.complete) {
         sendQuery(kPlayersRequest);
@@ -119,17 +120,18 @@ void StatusQuery::handleInfo(const QByteArray &bytes) {
         ++m_infoRetries;
         retryInfo(m_generation);
     } else {
-        qCInfo(lcStatus) << "info reply incomplete after" << m_infoRetries << "retries";
+        qCDebug(lcStatus) << "info reply incomplete after" << m_infoRetries << "retries";
         abandonCycle();
     }
 }
 
 void StatusQuery::handlePlayers(const QByteArray &bytes, bool moreWaiting) {
     ++m_datagramCount;
-    const PlayersReply::Added added = m_players.add(StatusText::parseDatagram(bytes));
-    if (added != PlayersReply::Added::Stored)
-        return;
-    if (!moreWaiting)
+    if (m_players.add(StatusText::parseDatagram(bytes)) == PlayersReply::Added::Stored)
+        m_playersChanged = true;
+    // A copy or a stray as the last datagram still ends the burst; one that follows a
+    // finished roster brings nothing new to show.
+    if (!moreWaiting && m_playersChanged)
         armPause();
 }
 
@@ -162,6 +164,7 @@ QCoro::Task<> StatusQuery::tmrPause_Timer(quint64 generation) {
     if (!m_players.olderLayout() && !m_players.isComplete())
         co_return;
 
+    m_playersChanged = false;
     const RosterBuild build = m_players.build(m_status.NumPlayers);
     m_cycleOpen = false;
     StatusSnapshot snapshot{m_status, build.roster, build.AxisCount};
@@ -202,8 +205,8 @@ QCoro::Task<> StatusQuery::retrySend(QString request, quint64 generation) {
 QCoro::Task<> StatusQuery::watchReply(quint64 generation) {
     QPointer<StatusQuery> self(this);
     co_await m_clock->sleepMs(m_replyLimitMs);
-    if (!self || generation != m_generation)
+    if (!self || generation != m_generation || !m_cycleOpen)
         co_return;
-    qCInfo(lcStatus) << "no usable reply from" << m_address << "port" << m_port;
+    qCDebug(lcStatus) << "no usable reply from" << m_address << "port" << m_port;
     abandonCycle();
 }

@@ -68,6 +68,8 @@ public:
     int DatagramCount() const { return m_datagramCount; }
     bool PlayersComplete() const { return m_players.isComplete(); }
     bool cycleOpen() const { return m_cycleOpen; }
+    // Incomplete info replies asked for again in this cycle.
+    int infoRetries() const { return m_infoRetries; }
     // The local port of the current query; 0 while the socket is closed.
     quint16 localPort() const;
 
@@ -108,6 +110,8 @@ private:
     QString m_queryKind;
     QByteArray m_pending;
     PlayersReply m_players;
+    // Datagrams stored since the last roster was built.
+    bool m_playersChanged = false;
     int m_datagramCount = 0;
     bool m_infoHandled = false;
     int m_infoRetries = 0;

@@ -1,0 +1,396 @@
+#include "status/statusquery.h"
+#include "support/fakeclock.h"
+
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <functional>
+
+namespace {
+
+QByteArray capture(const QString &name) {
+    QFile file(QStringLiteral(SENTREL_CAPTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing capture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// A status query server for one test: it answers each request with the datagrams the
+// test scripts, in the order given.
+class ScriptedStatusPeer : public QObject {
+public:
+    ScriptedStatusPeer() {
+        m_socket.bind(QHostAddress::LocalHost, 0);
+        connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = m_socket.receiveDatagram();
+                requests << QString::fromLatin1(d.data());
+                fromPorts << quint16(d.senderPort());
+                m_lastPort = quint16(d.senderPort());
+                if (replier) {
+                    for (const QByteArray &reply : replier(d.data()))
+                        m_socket.writeDatagram(reply, d.senderAddress(), m_lastPort);
+                }
+            }
+        });
+    }
+    quint16 port() const { return m_socket.localPort(); }
+    // Sends to the port the last request came from, as a late datagram of a reply.
+    void sendLate(const QByteArray &bytes) {
+        m_socket.writeDatagram(bytes, QHostAddress::LocalHost, m_lastPort);
+    }
+
+    std::function<QList<QByteArray>(const QByteArray &)> replier;
+    QStringList requests;
+    QList<quint16> fromPorts;
+
+private:
+    QUdpSocket m_socket;
+    quint16 m_lastPort = 0;
+};
+
+QByteArray keyed(int i, int deaths, int kills, int ping, const QString &name, int score, int team) {
+    return QStringLiteral("\\deaths_%1\\%2\\kills_%1\\%3\\ping_%1\\%4\\playername_%1\\%5"
+                          "\\score_%1\\%6\\team_%1\\%7")
+        .arg(i)
+        .arg(deaths)
+        .arg(kills)
+        .arg(ping)
+        .arg(name)
+        .arg(score)
+        .arg(team)
+        .toLatin1();
+}
+
+QByteArray older(int i, int team, int ping, int score, int deaths, int kills, const QString &name) {
+    return QStringLiteral("\\team_%1\\%2\\ping_%1\\%3\\score_%1\\%4\\deaths_%1\\%5\\kills_%1\\%6"
+                          "\\player_%1\\%7")
+        .arg(i)
+        .arg(team)
+        .arg(ping)
+        .arg(score)
+        .arg(deaths)
+        .arg(kills)
+        .arg(name)
+        .toLatin1();
+}
+
+QByteArray currentInfo(int numPlayers, int query = 10) {
+    return QStringLiteral("\\gameId\\bf1942\\hostname\\Test Server\\mapname\\wake\\maxplayers\\32"
+                          "\\numplayers\\%1\\final\\\\queryid\\%2.1")
+        .arg(numPlayers)
+        .arg(query)
+        .toLatin1();
+}
+
+// Thirty fields and no "final": the older servers' complete info reply.
+QByteArray olderInfo(int numPlayers) {
+    return QStringLiteral("\\gamename\\bfield1942\\gamever\\v1.0\\location\\0\\hostname\\Old"
+                          "\\hostport\\14567\\mapname\\El Alamein\\gametype\\conquest"
+                          "\\numplayers\\%1\\maxplayers\\16\\gamemode\\openplaying\\password\\0"
+                          "\\timelimit\\0\\fraglimit\\0\\teamplay\\1\\")
+        .arg(numPlayers)
+        .toLatin1();
+}
+
+QStringList names(const Roster &roster) {
+    QStringList out;
+    for (const PlayerRecord &p : roster)
+        out << p.Name;
+    return out;
+}
+
+StatusSnapshot snapshotAt(const QSignalSpy &spy, int i) {
+    return spy.at(i).at(0).value<StatusSnapshot>();
+}
+
+struct Fixture {
+    FakeClock clock;
+    ScriptedStatusPeer peer;
+    StatusQuery query{&clock};
+    QSignalSpy ready{&query, &StatusQuery::rosterReady};
+    QSignalSpy abandoned{&query, &StatusQuery::cycleAbandoned};
+    QSignalSpy started{&query, &StatusQuery::queryStarted};
+    Fixture() {
+        query.setServerAddress(QStringLiteral("127.0.0.1"));
+        query.setQueryPort(peer.port());
+    }
+};
+
+} // namespace
+
+class TestStatusQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void currentLayoutCycle();
+    void olderLayoutCycleBuildsAgainForALateDatagram();
+    void incompleteInfoIsAskedAgainAFewTimes();
+    void unreadablePlayerCountEndsTheCycle();
+    void unansweredQueryEndsTheCycle_data();
+    void unansweredQueryEndsTheCycle();
+    void missingPartGivesNoRoster();
+    void seventhDatagramDoesNotStopLaterCycles();
+    void datagramsFromElsewhereAreNotRead();
+    void capturedReply();
+    void closeEndsTheCycleQuietly();
+};
+
+void TestStatusQuery::currentLayoutCycle() {
+    Fixture f;
+    // Three parts, sent last first; player 1 straddles parts 1 and 2; slot 3 is stale;
+    // part 2 comes twice and a datagram of an older query slips in.
+    const QByteArray p1 =
+        keyed(0, 3, 7, 45, "Alpha", 9, 1) + "\\deaths_1\\0\\kills_1\\2" + "\\queryid\\11.1";
+    const QByteArray p2 = "\\ping_1\\60\\playername_1\\Bravo\\score_1\\2\\team_1\\2" +
+                          keyed(2, 5, 5, 5, "Charlie", 5, 1) + "\\queryid\\11.2";
+    const QByteArray p3 = keyed(3, 0, 0, 0, "Left", 0, 1) +
+                          "\\teamname_0\\axis\\teamname_1\\allied\\final\\\\queryid\\11.3";
+    const QByteArray old = keyed(0, 9, 9, 9, "Ghost", 9, 1) + "\\final\\\\queryid\\9.1";
+    f.peer.replier = [&](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {currentInfo(3)};
+        return {p3, p2, old, p1, p2};
+    };
+
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QCOMPARE(f.query.QueryKind(), StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 5);
+    QCOMPARE(f.peer.requests, (QStringList{"\\info\\", "\\players\\"}));
+    // Each query goes out from a port of its own.
+    QVERIFY(f.peer.fromPorts[0] != f.peer.fromPorts[1]);
+    QCOMPARE(f.started.count(), 2);
+    QVERIFY(f.query.PlayersComplete());
+
+    // The roster waits for the settle time.
+    f.clock.advance(99);
+    QCOMPARE(f.ready.count(), 0);
+    f.clock.advance(1);
+    QCOMPARE(f.ready.count(), 1);
+    const StatusSnapshot s = snapshotAt(f.ready, 0);
+    QCOMPARE(s.status, (ServerStatus{"Test Server", "wake", 3, 32}));
+    QCOMPARE(names(s.roster), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    QCOMPARE(s.roster[1].Ping, 60);
+    QCOMPARE(s.roster[1].Kills, 2);
+    QCOMPARE(s.AxisCount, 2);
+    QVERIFY(!f.query.cycleOpen());
+
+    // A finished cycle is not given up later.
+    f.clock.advance(10000);
+    QCOMPARE(f.abandoned.count(), 0);
+}
+
+void TestStatusQuery::olderLayoutCycleBuildsAgainForALateDatagram() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {olderInfo(2)};
+        return {older(1, 2, 50, 3, 1, 4, "Bob")};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    QCOMPARE(f.query.serverStatus().MapName, QStringLiteral("El Alamein"));
+    f.clock.advance(100);
+    // The roster is built from what has come: one player, one row of defaults.
+    QCOMPARE(f.ready.count(), 1);
+    QCOMPARE(names(snapshotAt(f.ready, 0).roster), (QStringList{"Bob", ""}));
+
+    f.peer.sendLate(older(0, 1, 60, 5, 2, 7, "Al"));
+    QTRY_COMPARE(f.query.DatagramCount(), 2);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 2);
+    const StatusSnapshot s = snapshotAt(f.ready, 1);
+    QCOMPARE(names(s.roster), (QStringList{"Al", "Bob"}));
+    QCOMPARE(s.AxisCount, 1);
+}
+
+void TestStatusQuery::incompleteInfoIsAskedAgainAFewTimes() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &) -> QList<QByteArray> {
+        return {olderInfo(2).chopped(1)}; // 29 fields
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    for (int retry = 1; retry <= StatusQuery::kMaxInfoRetries; ++retry) {
+        QTRY_COMPARE(f.query.infoRetries(), retry);
+        QCOMPARE(f.peer.requests.size(), retry);
+        // One second later the info query goes out again.
+        f.clock.advance(999);
+        QCOMPARE(f.peer.requests.size(), retry);
+        f.clock.advance(1);
+        QTRY_COMPARE(f.peer.requests.size(), retry + 1);
+    }
+    QTRY_COMPARE(f.abandoned.count(), 1);
+    QCOMPARE(f.peer.requests, QStringList(4, "\\info\\"));
+    QCOMPARE(f.ready.count(), 0);
+    // The values read are kept all the same.
+    QCOMPARE(f.query.serverStatus().HostName, QStringLiteral("Old"));
+}
+
+void TestStatusQuery::unreadablePlayerCountEndsTheCycle() {
+    Fixture f;
+    bool broken = true;
+    f.peer.replier = [&](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {broken ? QByteArray("\\hostname\\H\\numplayers\\lots\\final\\")
+                           : currentInfo(1)};
+        return {keyed(0, 1, 1, 1, "Solo", 1, 2) + "\\final\\\\queryid\\12.1"};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.abandoned.count(), 1);
+    QCOMPARE(f.peer.requests, QStringList{"\\info\\"});
+    QCOMPARE(f.query.serverStatus().HostName, QStringLiteral("H"));
+
+    // The next refresh reads the roster as usual.
+    broken = false;
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    QCOMPARE(names(snapshotAt(f.ready, 0).roster), QStringList{"Solo"});
+}
+
+void TestStatusQuery::unansweredQueryEndsTheCycle_data() {
+    QTest::addColumn<bool>("portClosed");
+    QTest::newRow("silent server") << false;
+    QTest::newRow("nobody at the port") << true;
+}
+
+void TestStatusQuery::unansweredQueryEndsTheCycle() {
+    QFETCH(bool, portClosed);
+    Fixture f;
+    quint16 port = f.peer.port();
+    if (portClosed) {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        port = probe.localPort();
+    }
+    f.query.setQueryPort(port);
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    if (!portClosed)
+        QTRY_COMPARE(f.peer.requests.size(), 1);
+    // Whatever the host answers (an ICMP refusal, say) is no datagram and costs nothing.
+    QTest::qWait(20);
+    f.clock.advance(2999);
+    QCOMPARE(f.abandoned.count(), 0);
+    QVERIFY(f.query.cycleOpen());
+    f.clock.advance(1);
+    QCOMPARE(f.abandoned.count(), 1);
+    QVERIFY(!f.query.cycleOpen());
+    QCOMPARE(f.ready.count(), 0);
+}
+
+void TestStatusQuery::missingPartGivesNoRoster() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {currentInfo(2)};
+        return {keyed(0, 1, 1, 1, "A", 1, 1) + "\\queryid\\11.1",
+                keyed(1, 1, 1, 1, "B", 1, 2) + "\\final\\\\queryid\\11.3"};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 2);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 0);
+    f.clock.advance(3000);
+    QCOMPARE(f.abandoned.count(), 1);
+    QCOMPARE(f.ready.count(), 0);
+}
+
+void TestStatusQuery::seventhDatagramDoesNotStopLaterCycles() {
+    Fixture f;
+    bool seven = true;
+    f.peer.replier = [&](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {olderInfo(7)};
+        QList<QByteArray> parts;
+        if (seven) {
+            for (int i = 6; i >= 0; --i)
+                parts << older(i, 2, i, i, i, i, QStringLiteral("P%1").arg(i)) +
+                             QStringLiteral("\\queryid\\20.%1").arg(7 - i).toLatin1();
+        } else {
+            QByteArray all;
+            for (int i = 6; i >= 0; --i)
+                all += older(i, 2, i, i, i, i, QStringLiteral("P%1").arg(i));
+            parts << all;
+        }
+        return parts;
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 7);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    // Six stores hold players 6 to 1; player 0 came in the seventh.
+    QCOMPARE(names(snapshotAt(f.ready, 0).roster).first(), QStringLiteral("P1"));
+
+    seven = false;
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 2);
+    QCOMPARE(names(snapshotAt(f.ready, 1).roster),
+             (QStringList{"P0", "P1", "P2", "P3", "P4", "P5", "P6"}));
+}
+
+void TestStatusQuery::datagramsFromElsewhereAreNotRead() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {currentInfo(1)};
+        return {};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.peer.requests.size(), 2);
+    // Someone else sends a players reply to the status socket's port.
+    QUdpSocket rogue;
+    rogue.bind(QHostAddress::LocalHost, 0);
+    rogue.writeDatagram(keyed(0, 9, 9, 9, "Impostor", 99, 1) + "\\final\\\\queryid\\99.1",
+                        QHostAddress::LocalHost, f.query.localPort());
+    QTest::qWait(20);
+    QCOMPARE(f.query.DatagramCount(), 0);
+    f.peer.sendLate(keyed(0, 1, 2, 3, "Real", 4, 2) + "\\final\\\\queryid\\11.1");
+    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    QCOMPARE(names(snapshotAt(f.ready, 0).roster), QStringList{"Real"});
+}
+
+void TestStatusQuery::capturedReply() {
+    // The captured \status\ reply of a real server, its info datagram given "final" as
+    // an \info\ reply carries it, its three parts out of order.
+    Fixture f;
+    f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {capture("status-1-part1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
+        return {capture("status-1-part3.bin"), capture("status-1-part1.bin"),
+                capture("status-1-part2.bin")};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 3);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    const StatusSnapshot s = snapshotAt(f.ready, 0);
+    QCOMPARE(s.status.NumPlayers, qint16(17));
+    QCOMPARE(s.roster.size(), 17);
+    QCOMPARE(s.roster.last().Name, QStringLiteral("zDiogozCraftz"));
+}
+
+void TestStatusQuery::closeEndsTheCycleQuietly() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &) -> QList<QByteArray> { return {}; };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.peer.requests.size(), 1);
+    QVERIFY(f.query.localPort() != 0);
+    f.query.close();
+    QCOMPARE(f.query.localPort(), quint16(0));
+    f.peer.sendLate(currentInfo(0));
+    QTest::qWait(20);
+    f.clock.advance(10000);
+    QCOMPARE(f.peer.requests.size(), 1);
+    QCOMPARE(f.abandoned.count(), 0);
+    QCOMPARE(f.ready.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestStatusQuery)
+#include "tst_statusquery.moc"
