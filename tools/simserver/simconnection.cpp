@@ -13,6 +13,7 @@ SimConsoleConnection::SimConsoleConnection(QTcpSocket *socket, SimServer *server
         QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
     m_clock.start();
     m_pumpTimer.setSingleShot(true);
+    m_pumpTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pumpTimer, &QTimer::timeout, this, &SimConsoleConnection::pump);
     m_loginTimer.setSingleShot(true);
     connect(&m_loginTimer, &QTimer::timeout, this, [this] {
@@ -124,7 +125,7 @@ void SimConsoleConnection::send(const QByteArray &bytes, bool closeAfter) {
     Out out;
     out.bytes = bytes;
     // Later messages never overtake earlier ones, even when the delay shrinks.
-    out.due = std::max(m_clock.elapsed() + faults.replyDelayMs, m_lastDue);
+    out.due = std::max(m_clock.nsecsElapsed() + qint64(faults.replyDelayMs) * 1000000, m_lastDue);
     m_lastDue = out.due;
     out.fragment = faults.fragment;
     out.closeAfter = closeAfter;
@@ -136,9 +137,9 @@ void SimConsoleConnection::send(const QByteArray &bytes, bool closeAfter) {
 void SimConsoleConnection::pump() {
     while (!m_out.isEmpty()) {
         Out &head = m_out.first();
-        const qint64 wait = head.due - m_clock.elapsed();
+        const qint64 wait = head.due - m_clock.nsecsElapsed();
         if (wait > 0) {
-            m_pumpTimer.start(int(wait));
+            m_pumpTimer.start(int((wait + 999999) / 1000000));
             return;
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState) {

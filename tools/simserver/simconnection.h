@@ -31,7 +31,7 @@ private:
     enum class Stage { User, Password, Commands, Closing };
     struct Out {
         QByteArray bytes;
-        qint64 due = 0;
+        qint64 due = 0; // nanoseconds on m_clock
         bool fragment = false;
         bool closeAfter = false;
     };

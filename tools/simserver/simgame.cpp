@@ -278,7 +278,6 @@ int SimGame::roundTime() const {
 
 void SimGame::loadMap(int index) {
     m_mapIndex = index;
-    m_nextOverride = -1;
     m_paused = false;
     m_roundRemain = roundTime();
     const int tickets =
@@ -296,7 +295,9 @@ void SimGame::endRound() {
     const int rounds = int(m_settings.number(QStringLiteral("admin.SetNrOfRounds")));
     if (m_roundsPlayed >= rounds) {
         m_roundsPlayed = 0;
-        loadMap(nextMapIndex());
+        const int next = nextMapIndex();
+        m_nextOverride = -1;
+        loadMap(next);
     } else {
         loadMap(m_mapIndex);
     }

@@ -4,14 +4,37 @@
 
 #include "util/cp1252.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace SimQuery {
 
+void PairList::add(QByteArrayView key, QByteArrayView value) {
+    starts.append(bytes.size());
+    bytes.append('\\');
+    bytes.append(key);
+    bytes.append('\\');
+    bytes.append(value);
+}
+
+void PairList::addText(QByteArrayView key, const QString &value) {
+    add(key, QByteArrayView(Cp1252::encode(value)));
+}
+
+void PairList::addNumber(QByteArrayView key, qint64 value) {
+    add(key, QByteArrayView(QByteArray::number(value)));
+}
+
+QByteArrayView PairList::pair(qsizetype i) const {
+    const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    return QByteArrayView(bytes).sliced(starts[i], end - starts[i]);
+}
+
 namespace {
 
-QString onOff(const SimSettings &s, const char *name, const char *on, const char *off) {
-    return QString::fromLatin1(s.number(QString::fromLatin1(name)) != 0 ? on : off);
+QByteArray onOff(const SimSettings &s, const char *name, const char *on, const char *off) {
+    return s.number(QString::fromLatin1(name)) != 0 ? on : off;
 }
 
 QString percent(const SimSettings &s, const char *name) {
@@ -28,17 +51,6 @@ QString statusMapName(const SimGame &game) {
     return name;
 }
 
-QByteArray pairBytes(const QPair<QString, QString> &pair) {
-    return '\\' + Cp1252::encode(pair.first) + '\\' + Cp1252::encode(pair.second);
-}
-
-QByteArray joined(const Pairs &pairs) {
-    QByteArray out;
-    for (const auto &pair : pairs)
-        out += pairBytes(pair);
-    return out;
-}
-
 QByteArray queryIdBytes(quint32 queryId, qsizetype part) {
     return "\\queryid\\" + QByteArray::number(queryId) + '.' + QByteArray::number(part);
 }
@@ -46,26 +58,28 @@ QByteArray queryIdBytes(quint32 queryId, qsizetype part) {
 // Sections go into one datagram while they fit; a section that does not fit starts a
 // new datagram and is cut between pairs wherever the datagram fills, so one player's
 // keys may end up in two datagrams. This is how the captured replies are cut.
-QList<QByteArray> split(const QList<Pairs> &sections, quint32 queryId, bool omitFinal) {
+QList<QByteArray> split(const QList<PairList> &sections, quint32 queryId, bool omitFinal) {
     QList<QByteArray> out;
     QByteArray current;
+    current.reserve(kDatagramLimit);
     auto flush = [&] {
-        out.append(current + queryIdBytes(queryId, out.size() + 1));
+        current += queryIdBytes(queryId, out.size() + 1);
+        out.append(current);
         current.clear();
+        current.reserve(kDatagramLimit);
     };
-    for (const Pairs &section : sections) {
-        const QByteArray whole = joined(section);
-        if (current.size() + whole.size() <= kBodyLimit) {
-            current += whole;
+    for (const PairList &section : sections) {
+        if (current.size() + section.bytes.size() <= kBodyLimit) {
+            current += section.bytes;
             continue;
         }
         if (!current.isEmpty())
             flush();
-        for (const auto &pair : section) {
-            const QByteArray bytes = pairBytes(pair);
-            if (!current.isEmpty() && current.size() + bytes.size() > kBodyLimit)
+        for (qsizetype i = 0; i < section.starts.size(); ++i) {
+            const QByteArrayView pair = section.pair(i);
+            if (!current.isEmpty() && current.size() + pair.size() > kBodyLimit)
                 flush();
-            current += bytes;
+            current += pair;
         }
     }
     if (!omitFinal)
@@ -77,16 +91,16 @@ QList<QByteArray> split(const QList<Pairs> &sections, quint32 queryId, bool omit
 // The older layout carries the queryid first in every datagram and splits only between
 // pairs, so a client that reads every second field back from the end of a datagram
 // reads values, never keys.
-QList<QByteArray> splitLegacyPlayers(const Pairs &pairs, quint32 queryId, bool omitFinal) {
+QList<QByteArray> splitLegacyPlayers(const PairList &section, quint32 queryId, bool omitFinal) {
     QList<QByteArray> out;
     QByteArray current = queryIdBytes(queryId, 1);
-    for (const auto &pair : pairs) {
-        const QByteArray bytes = pairBytes(pair);
-        if (current.size() + bytes.size() > kBodyLimit) {
+    for (qsizetype i = 0; i < section.starts.size(); ++i) {
+        const QByteArrayView pair = section.pair(i);
+        if (current.size() + pair.size() > kBodyLimit) {
             out.append(current);
             current = queryIdBytes(queryId, out.size() + 1);
         }
-        current += bytes;
+        current += pair;
     }
     if (!omitFinal)
         current += "\\final\\";
@@ -94,157 +108,161 @@ QList<QByteArray> splitLegacyPlayers(const Pairs &pairs, quint32 queryId, bool o
     return out;
 }
 
+QList<SimPlayer> allSlots(const SimGame &game) {
+    return game.players() + game.staleSlots();
+}
+
+// "deaths_" and 12 make "deaths_12", without a trip to the heap.
+class Indexed {
+public:
+    Indexed(const char *key, qsizetype i) {
+        const std::size_t n = std::strlen(key);
+        std::memcpy(m_text, key, n);
+        m_size = std::to_chars(m_text + n, m_text + sizeof m_text, i).ptr - m_text;
+    }
+    operator QByteArrayView() const { return QByteArrayView(m_text, m_size); }
+
+private:
+    char m_text[40];
+    qsizetype m_size;
+};
+
 } // namespace
 
 int sectionsOf(QByteArrayView request) {
     if (request.size() > kMaxRequest)
         return 0;
-    const QByteArray text(request.data(), request.size());
-    if (text.contains("\\status\\"))
+    if (request.contains("\\status\\"))
         return Basic | Info | Rules | Players;
     int sections = 0;
-    if (text.contains("\\basic\\"))
+    if (request.contains("\\basic\\"))
         sections |= Basic;
-    if (text.contains("\\info\\"))
+    if (request.contains("\\info\\"))
         sections |= Info;
-    if (text.contains("\\rules\\"))
+    if (request.contains("\\rules\\"))
         sections |= Rules;
-    if (text.contains("\\players\\"))
+    if (request.contains("\\players\\"))
         sections |= Players;
     return sections;
 }
 
-Pairs basicPairs(const SimGame &) {
-    return {{QStringLiteral("gamename"), QStringLiteral("bfield1942")},
-            {QStringLiteral("gamever"), QStringLiteral("v1.61")}};
+PairList basicSection(const SimGame &) {
+    PairList s;
+    s.add("gamename", "bfield1942");
+    s.add("gamever", "v1.61");
+    return s;
 }
 
-Pairs infoPairs(const SimGame &game) {
-    const auto n = [](qint64 v) { return QString::number(v); };
-    return {
-        {QStringLiteral("averageFPS"), QStringLiteral("0")},
-        {QStringLiteral("content_check"), QStringLiteral("0")},
-        {QStringLiteral("dedicated"), QStringLiteral("1")},
-        {QStringLiteral("gameId"), QStringLiteral("bf1942")},
-        {QStringLiteral("gamemode"), QStringLiteral("openplaying")},
-        {QStringLiteral("gametype"), game.currentMap().gameType},
-        {QStringLiteral("hostname"), game.hostName()},
-        {QStringLiteral("hostport"), n(game.gamePort())},
-        {QStringLiteral("mapId"), QStringLiteral("BF1942")},
-        {QStringLiteral("mapname"), statusMapName(game)},
-        {QStringLiteral("maxplayers"), n(game.maxPlayers())},
-        {QStringLiteral("numplayers"), n(game.players().size())},
-        {QStringLiteral("password"), QStringLiteral("0")},
-        {QStringLiteral("reservedslots"), QStringLiteral("0")},
-        {QStringLiteral("roundTime"), n(game.roundTime())},
-        {QStringLiteral("roundTimeRemain"), n(game.roundTimeRemain())},
-        {QStringLiteral("status"), QStringLiteral("4")},
-        {QStringLiteral("sv_punkbuster"), QStringLiteral("0")},
-        {QStringLiteral("tickets1"), n(game.tickets(1))},
-        {QStringLiteral("tickets2"), n(game.tickets(2))},
-        {QStringLiteral("unpure_mods"), QString()},
-        {QStringLiteral("version"), QStringLiteral("v1.61")},
-    };
+PairList infoSection(const SimGame &game) {
+    PairList s;
+    s.add("averageFPS", "0");
+    s.add("content_check", "0");
+    s.add("dedicated", "1");
+    s.add("gameId", "bf1942");
+    s.add("gamemode", "openplaying");
+    s.addText("gametype", game.currentMap().gameType);
+    s.addText("hostname", game.hostName());
+    s.addNumber("hostport", game.gamePort());
+    s.add("mapId", "BF1942");
+    s.addText("mapname", statusMapName(game));
+    s.addNumber("maxplayers", game.maxPlayers());
+    s.addNumber("numplayers", game.players().size());
+    s.add("password", "0");
+    s.add("reservedslots", "0");
+    s.addNumber("roundTime", game.roundTime());
+    s.addNumber("roundTimeRemain", game.roundTimeRemain());
+    s.add("status", "4");
+    s.add("sv_punkbuster", "0");
+    s.addNumber("tickets1", game.tickets(1));
+    s.addNumber("tickets2", game.tickets(2));
+    s.add("unpure_mods", "");
+    s.add("version", "v1.61");
+    return s;
 }
 
-Pairs rulesPairs(const SimGame &game, bool legacy) {
-    const SimSettings &s = game.settings();
-    const QString minutes =
-        SimSettings::formatNumber(std::floor(s.number(QStringLiteral("admin.TimeLimit")) / 60));
-    return {
-        {QStringLiteral("active_mods"), QStringLiteral("bf1942")},
-        {QStringLiteral("allied_team_ratio"), QStringLiteral("1")},
-        {QStringLiteral("allow_nose_cam"), onOff(s, "admin.AllowNoseCam", "yes", "no")},
-        {QStringLiteral("auto_balance_teams"), onOff(s, "admin.AutoBalanceTeam", "on", "off")},
-        {QStringLiteral("axis_team_ratio"), QStringLiteral("1")},
-        {QStringLiteral("bandwidth_choke_limit"),
-         s.value(QStringLiteral("admin.BandwidthChokeLimit"))},
-        {QStringLiteral("content_check"), QStringLiteral("0")},
-        {QStringLiteral("cpu"), QStringLiteral("3000")},
-        {QStringLiteral("external_view"), onOff(s, "admin.ExternalViews", "on", "off")},
-        {QStringLiteral("free_camera"), onOff(s, "game.EnableFreeCamera", "on", "off")},
-        {QStringLiteral("game_start_delay"), seconds(s, "admin.DelayBeforeStartingGame")},
-        {QStringLiteral("hit_indicator"), QStringLiteral("on")},
-        {QStringLiteral("kickback"), percent(s, "admin.Kickback")},
-        {QStringLiteral("kickback_on_splash"), percent(s, "admin.KickbackOnSplash")},
-        {QStringLiteral("name_tag_distance"), QStringLiteral("100")},
-        {QStringLiteral("name_tag_distance_scope"), QStringLiteral("300")},
-        {legacy ? QStringLiteral("Number Of Rounds") : QStringLiteral("number_of_rounds"),
-         s.value(QStringLiteral("admin.SetNrOfRounds"))},
-        {QStringLiteral("soldier_friendly_fire"), percent(s, "admin.soldierFFRatio")},
-        {QStringLiteral("soldier_friendly_fire_on_splash"),
-         percent(s, "admin.SoldierFFRatioOnSplash")},
-        {QStringLiteral("spawn_delay"), seconds(s, "admin.SpawnWaveTime")},
-        {QStringLiteral("spawn_wave_time"), seconds(s, "admin.TimeToNextWave")},
-        {QStringLiteral("sv_punkbuster"), QStringLiteral("0")},
-        {QStringLiteral("ticket_ratio"), percent(s, "admin.SetTicketRatio")},
-        {QStringLiteral("time_limit"), minutes},
-        {QStringLiteral("tk_mode"), onOff(s, "admin.tkPunishMode", "forgive", "punish")},
-        {QStringLiteral("unpure_mods"), QString()},
-        {QStringLiteral("vehicle_friendly_fire"), percent(s, "admin.VehicleFFRatio")},
-        {QStringLiteral("vehicle_friendly_fire_on_splash"),
-         percent(s, "admin.VehicleFFRatioOnSplash")},
-    };
+PairList rulesSection(const SimGame &game, bool legacy) {
+    const SimSettings &v = game.settings();
+    PairList s;
+    s.add("active_mods", "bf1942");
+    s.add("allied_team_ratio", "1");
+    s.add("allow_nose_cam", onOff(v, "admin.AllowNoseCam", "yes", "no"));
+    s.add("auto_balance_teams", onOff(v, "admin.AutoBalanceTeam", "on", "off"));
+    s.add("axis_team_ratio", "1");
+    s.addText("bandwidth_choke_limit", v.value(QStringLiteral("admin.BandwidthChokeLimit")));
+    s.add("content_check", "0");
+    s.add("cpu", "3000");
+    s.add("external_view", onOff(v, "admin.ExternalViews", "on", "off"));
+    s.add("free_camera", onOff(v, "game.EnableFreeCamera", "on", "off"));
+    s.addText("game_start_delay", seconds(v, "admin.DelayBeforeStartingGame"));
+    s.add("hit_indicator", "on");
+    s.addText("kickback", percent(v, "admin.Kickback"));
+    s.addText("kickback_on_splash", percent(v, "admin.KickbackOnSplash"));
+    s.add("name_tag_distance", "100");
+    s.add("name_tag_distance_scope", "300");
+    s.addText(legacy ? "Number Of Rounds" : "number_of_rounds",
+              v.value(QStringLiteral("admin.SetNrOfRounds")));
+    s.addText("soldier_friendly_fire", percent(v, "admin.soldierFFRatio"));
+    s.addText("soldier_friendly_fire_on_splash", percent(v, "admin.SoldierFFRatioOnSplash"));
+    s.addText("spawn_delay", seconds(v, "admin.SpawnWaveTime"));
+    s.addText("spawn_wave_time", seconds(v, "admin.TimeToNextWave"));
+    s.add("sv_punkbuster", "0");
+    s.addText("ticket_ratio", percent(v, "admin.SetTicketRatio"));
+    s.addNumber("time_limit", qint64(std::floor(v.number(QStringLiteral("admin.TimeLimit")) / 60)));
+    s.add("tk_mode", onOff(v, "admin.tkPunishMode", "forgive", "punish"));
+    s.add("unpure_mods", "");
+    s.addText("vehicle_friendly_fire", percent(v, "admin.VehicleFFRatio"));
+    s.addText("vehicle_friendly_fire_on_splash", percent(v, "admin.VehicleFFRatioOnSplash"));
+    return s;
 }
 
-namespace {
-
-QList<SimPlayer> allSlots(const SimGame &game) {
-    return game.players() + game.staleSlots();
-}
-
-} // namespace
-
-Pairs playersPairs(const SimGame &game) {
-    Pairs pairs;
+PairList playersSection(const SimGame &game) {
+    PairList s;
     const QList<SimPlayer> all = allSlots(game);
+    s.bytes.reserve(all.size() * 100 + 64);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const SimPlayer &p = all[i];
-        const QString n = QString::number(i);
-        pairs.append({QStringLiteral("deaths_") + n, QString::number(p.deaths)});
-        pairs.append({QStringLiteral("kills_") + n, QString::number(p.kills)});
-        pairs.append({QStringLiteral("ping_") + n, QString::number(p.ping)});
-        pairs.append({QStringLiteral("playername_") + n, p.name});
-        pairs.append({QStringLiteral("score_") + n, QString::number(p.score)});
-        pairs.append({QStringLiteral("team_") + n, QString::number(p.team)});
+        s.addNumber(Indexed("deaths_", i), p.deaths);
+        s.addNumber(Indexed("kills_", i), p.kills);
+        s.addNumber(Indexed("ping_", i), p.ping);
+        s.addText(Indexed("playername_", i), p.name);
+        s.addNumber(Indexed("score_", i), p.score);
+        s.addNumber(Indexed("team_", i), p.team);
     }
-    pairs.append({QStringLiteral("teamname_0"), QStringLiteral("axis")});
-    pairs.append({QStringLiteral("teamname_1"), QStringLiteral("allied")});
-    return pairs;
+    s.add("teamname_0", "axis");
+    s.add("teamname_1", "allied");
+    return s;
 }
 
-Pairs legacyInfoPairs(const SimGame &game) {
-    const auto n = [](qint64 v) { return QString::number(v); };
-    return {
-        {QStringLiteral("hostname"), game.hostName()},
-        {QStringLiteral("hostport"), n(game.gamePort())},
-        {QStringLiteral("mapname"), statusMapName(game)},
-        {QStringLiteral("gametype"), game.currentMap().gameType},
-        {QStringLiteral("gamemode"), QStringLiteral("openplaying")},
-        {QStringLiteral("numplayers"), n(game.players().size())},
-        {QStringLiteral("maxplayers"), n(game.maxPlayers())},
-        {QStringLiteral("password"), QStringLiteral("0")},
-        {QStringLiteral("version"), QStringLiteral("v1.61")},
-        {QStringLiteral("roundTimeRemain"), n(game.roundTimeRemain())},
-        {QStringLiteral("tickets1"), n(game.tickets(1))},
-        {QStringLiteral("tickets2"), n(game.tickets(2))},
-    };
+PairList legacyInfoSection(const SimGame &game) {
+    PairList s;
+    s.addText("hostname", game.hostName());
+    s.addNumber("hostport", game.gamePort());
+    s.addText("mapname", statusMapName(game));
+    s.addText("gametype", game.currentMap().gameType);
+    s.add("gamemode", "openplaying");
+    s.addNumber("numplayers", game.players().size());
+    s.addNumber("maxplayers", game.maxPlayers());
+    s.add("password", "0");
+    s.add("version", "v1.61");
+    s.addNumber("roundTimeRemain", game.roundTimeRemain());
+    s.addNumber("tickets1", game.tickets(1));
+    s.addNumber("tickets2", game.tickets(2));
+    return s;
 }
 
-Pairs legacyPlayersPairs(const SimGame &game) {
-    Pairs pairs;
+PairList legacyPlayersSection(const SimGame &game) {
+    PairList s;
     const QList<SimPlayer> all = allSlots(game);
     for (qsizetype i = all.size() - 1; i >= 0; --i) {
         const SimPlayer &p = all[i];
-        const QString n = QString::number(i);
-        pairs.append({QStringLiteral("team_") + n, QString::number(p.team)});
-        pairs.append({QStringLiteral("ping_") + n, QString::number(p.ping)});
-        pairs.append({QStringLiteral("score_") + n, QString::number(p.score)});
-        pairs.append({QStringLiteral("deaths_") + n, QString::number(p.deaths)});
-        pairs.append({QStringLiteral("kills_") + n, QString::number(p.kills)});
-        pairs.append({QStringLiteral("player_") + n, p.name});
+        s.addNumber(Indexed("team_", i), p.team);
+        s.addNumber(Indexed("ping_", i), p.ping);
+        s.addNumber(Indexed("score_", i), p.score);
+        s.addNumber(Indexed("deaths_", i), p.deaths);
+        s.addNumber(Indexed("kills_", i), p.kills);
+        s.addText(Indexed("player_", i), p.name);
     }
-    return pairs;
+    return s;
 }
 
 QList<QByteArray> reply(const SimGame &game, QByteArrayView request, quint32 queryId,
@@ -256,25 +274,25 @@ QList<QByteArray> reply(const SimGame &game, QByteArrayView request, quint32 que
         // Twelve pairs, final, queryid and a closing backslash: exactly 30 fields when
         // split at backslashes, the count the older clients wait for.
         if (sections == Info) {
-            QByteArray d = joined(legacyInfoPairs(game));
+            QByteArray d = legacyInfoSection(game).bytes;
             if (!options.omitFinal)
                 d += "\\final\\";
             return {d + queryIdBytes(queryId, 1) + '\\'};
         }
         if (sections == Players)
-            return splitLegacyPlayers(legacyPlayersPairs(game), queryId, options.omitFinal);
+            return splitLegacyPlayers(legacyPlayersSection(game), queryId, options.omitFinal);
         if (sections == Rules)
-            return split({rulesPairs(game, true)}, queryId, options.omitFinal);
+            return split({rulesSection(game, true)}, queryId, options.omitFinal);
     }
-    QList<Pairs> parts;
+    QList<PairList> parts;
     if (sections & Basic)
-        parts.append(basicPairs(game));
+        parts.append(basicSection(game));
     if (sections & Info)
-        parts.append(infoPairs(game));
+        parts.append(infoSection(game));
     if (sections & Rules)
-        parts.append(rulesPairs(game));
+        parts.append(rulesSection(game));
     if (sections & Players)
-        parts.append(playersPairs(game));
+        parts.append(playersSection(game));
     return split(parts, queryId, options.omitFinal);
 }
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QPair>
 #include <QString>
 
 class SimGame;
@@ -29,15 +28,26 @@ struct Options {
     bool omitFinal = false;
 };
 
-using Pairs = QList<QPair<QString, QString>>;
+// One section of a reply as it goes on the wire: "\key\value" pairs back to back, and
+// where each pair starts, so a reply can be cut between pairs.
+struct PairList {
+    QByteArray bytes;
+    QList<qsizetype> starts;
 
-// The key/value pairs of each section, in the order a real server sends them.
-Pairs basicPairs(const SimGame &game);
-Pairs infoPairs(const SimGame &game);
-Pairs rulesPairs(const SimGame &game, bool legacy = false);
-Pairs playersPairs(const SimGame &game);
-Pairs legacyInfoPairs(const SimGame &game);
-Pairs legacyPlayersPairs(const SimGame &game);
+    void add(QByteArrayView key, QByteArrayView value);
+    void addText(QByteArrayView key, const QString &value);
+    void addNumber(QByteArrayView key, qint64 value);
+    // The bytes of pair i.
+    QByteArrayView pair(qsizetype i) const;
+};
+
+// Each section as a real server orders its keys.
+PairList basicSection(const SimGame &game);
+PairList infoSection(const SimGame &game);
+PairList rulesSection(const SimGame &game, bool legacy = false);
+PairList playersSection(const SimGame &game);
+PairList legacyInfoSection(const SimGame &game);
+PairList legacyPlayersSection(const SimGame &game);
 
 // The reply datagrams to one request, numbered queryid.1, queryid.2, ... Empty when the
 // request asks for no section.

@@ -194,7 +194,7 @@ void SimServer::onQueryReadyRead() {
         const QHostAddress to = datagram.senderAddress();
         const quint16 port = quint16(datagram.senderPort());
         if (f.replyDelayMs > 0) {
-            QTimer::singleShot(f.replyDelayMs, this,
+            QTimer::singleShot(f.replyDelayMs, Qt::PreciseTimer, this,
                                [this, out, to, port] { sendDatagrams(out, to, port); });
         } else {
             sendDatagrams(out, to, port);
