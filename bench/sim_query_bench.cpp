@@ -15,8 +15,7 @@
 
 namespace {
 
-SimConfig fullServer()
-{
+SimConfig fullServer() {
     SimConfig c;
     c.players = 64;
     c.maxPlayers = 64;
@@ -30,8 +29,7 @@ public:
     std::atomic<quint16> port{0};
 
 protected:
-    void run() override
-    {
+    void run() override {
         SimServer sim(fullServer());
         if (!sim.start(QHostAddress(QHostAddress::LocalHost), 0, 0))
             return;
@@ -42,8 +40,7 @@ protected:
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? QByteArray(argv[1]).toDouble() : 2.0;
 
