@@ -99,6 +99,9 @@ int runQueryCommand(const QStringList &arguments) {
     QEventLoop loop;
     int status = NoReply;
     QObject::connect(&query, &StatusQuery::rosterReady, &loop, [&](const StatusSnapshot &snapshot) {
+        // An older server's reply is shown as far as it has come; wait for all of it.
+        if (!snapshot.complete)
+            return;
         QTextStream out(stdout);
         printSnapshot(out, snapshot);
         status = Ok;

@@ -64,22 +64,24 @@ PlayerStores PlayersReply::stores() const {
     return stores;
 }
 
+bool PlayersReply::hasPartsUpTo(const Datagram &last) const {
+    if (!last.queryId)
+        return true;
+    // Parts are unique, so parts 1 to the last are all here when there are as many
+    // stamped parts up to the last as its number.
+    const int part = last.queryId->part;
+    const auto upTo =
+        std::count_if(m_datagrams.begin(), m_datagrams.end(),
+                      [part](const Datagram &d) { return d.queryId && d.queryId->part <= part; });
+    return upTo == part;
+}
+
 bool PlayersReply::isComplete() const {
-    if (olderLayout())
-        return stores().PlayersComplete;
+    const bool older = olderLayout();
     for (const Datagram &d : m_datagrams) {
-        if (!d.hasFinal)
-            continue;
-        if (!d.queryId)
-            return true;
-        // Parts are unique, so parts 1 to the last are all here when there are as many
-        // stamped parts up to the last as its number.
-        const int last = d.queryId->part;
-        const auto upToLast =
-            std::count_if(m_datagrams.begin(), m_datagrams.end(), [last](const Datagram &x) {
-                return x.queryId && x.queryId->part <= last;
-            });
-        return upToLast == last;
+        const bool last = older ? d.value(u"player_0").has_value() : d.hasFinal;
+        if (last)
+            return hasPartsUpTo(d);
     }
     return false;
 }

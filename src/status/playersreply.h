@@ -22,8 +22,8 @@ public:
 
     // The older layout has "player_N" keys; everything else is read in the current one.
     bool olderLayout() const;
-    // Older layout: "player_0" has been read. Current layout: the datagram with "final"
-    // is here, and so is every part before it.
+    // The datagram that ends the player list is here - "player_0" in the older layout,
+    // "final" in the current one - and so is every part before it.
     bool isComplete() const;
     // The roster this reply gives for the player count of the info reply.
     RosterBuild build(int NumPlayers) const;
@@ -34,6 +34,9 @@ public:
     PlayerStores stores() const;
 
 private:
+    // Every stamped part before this one is here (true for an unstamped one).
+    bool hasPartsUpTo(const StatusText::Datagram &last) const;
+
     std::optional<quint64> m_query;
     QList<StatusText::Datagram> m_datagrams;
 };

@@ -36,5 +36,8 @@ struct StatusSnapshot {
     ServerStatus status;
     Roster roster;
     int AxisCount = 0;
+    // The whole players reply was read. A reply in the older layout is shown as far as it
+    // has come and then again once "player_0" is in; one in the current layout only whole.
+    bool complete = true;
 };
 Q_DECLARE_METATYPE(StatusSnapshot)

@@ -167,7 +167,7 @@ QCoro::Task<> StatusQuery::tmrPause_Timer(quint64 generation) {
     m_playersChanged = false;
     const RosterBuild build = m_players.build(m_status.NumPlayers);
     m_cycleOpen = false;
-    StatusSnapshot snapshot{m_status, build.roster, build.AxisCount};
+    StatusSnapshot snapshot{m_status, build.roster, build.AxisCount, m_players.isComplete()};
     const quint64 sequence = ++m_buildSeq;
     if (m_console && m_status.NumPlayers != 0 && !snapshot.roster.isEmpty()) {
         const bool mayReconnect = !m_reconnectedThisCycle;

@@ -196,6 +196,7 @@ void TestStatusQuery::olderLayoutCycleBuildsAgainForALateDatagram() {
     // The roster is built from what has come: one player, one row of defaults.
     QCOMPARE(f.ready.count(), 1);
     QCOMPARE(names(snapshotAt(f.ready, 0).roster), (QStringList{"Bob", ""}));
+    QVERIFY(!snapshotAt(f.ready, 0).complete);
 
     f.peer.sendLate(older(0, 1, 60, 5, 2, 7, "Al"));
     QTRY_COMPARE(f.query.DatagramCount(), 2);
@@ -204,6 +205,7 @@ void TestStatusQuery::olderLayoutCycleBuildsAgainForALateDatagram() {
     const StatusSnapshot s = snapshotAt(f.ready, 1);
     QCOMPARE(names(s.roster), (QStringList{"Al", "Bob"}));
     QCOMPARE(s.AxisCount, 1);
+    QVERIFY(s.complete);
 }
 
 void TestStatusQuery::incompleteInfoIsAskedAgainAFewTimes() {

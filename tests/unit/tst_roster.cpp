@@ -340,8 +340,9 @@ void TestRoster::olderLayoutOutOfOrderWithStraddlingPlayer() {
 
     PlayersReply r;
     r.add(parseDatagramText(second));
-    QVERIFY(r.isComplete()); // player_0 is in it
+    QVERIFY(!r.isComplete()); // player_0 is in, part 1 is not
     r.add(parseDatagramText(first));
+    QVERIFY(r.isComplete());
     QVERIFY(r.olderLayout());
     QCOMPARE(describe(r.build(2).roster), (QStringList{"Al|7|2|5|60|1|-1", "Bob|4|1|3|50|2|-1"}));
 }
