@@ -6,6 +6,11 @@ namespace WineRegistry {
 
 namespace {
 
+bool isHexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
 // A key line reads [Software\\EA GAMES\\Battlefield 1942] followed by a time stamp; the
 // backslashes inside the brackets are doubled.
 QString keyOfLine(const QString &line) {
@@ -52,7 +57,7 @@ bool unquote(const QString &text, qsizetype start, QString *out, qsizetype *afte
             break;
         case 'x': {
             qsizetype j = i + 1;
-            while (j < text.size() && j < i + 5 && isxdigit(text.at(j).toLatin1()))
+            while (j < text.size() && j < i + 5 && isHexDigit(text.at(j)))
                 ++j;
             if (j == i + 1)
                 return false;
