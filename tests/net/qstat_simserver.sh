@@ -40,8 +40,11 @@ check() {
     pid=$!
     local port=
     for _ in $(seq 100); do
-        port=$(sed -n 's/.*status query (UDP) *127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/sim.out")
-        [ -n "$port" ] && break
+        # The banner's last line ends with the map; only then is the port line whole.
+        if grep -q '^  map ' "$work/sim.out"; then
+            port=$(sed -n 's/.*status query (UDP) *127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/sim.out")
+            break
+        fi
         kill -0 "$pid" 2>/dev/null || fail "the practice server did not start: $(cat "$work/sim.out")"
         sleep 0.1
     done

@@ -161,6 +161,7 @@ private slots:
     void listPlayers();
     void listMapsAndBans();
     void kickAndBan();
+    void addPlayerGuards();
     void mapCommands();
     void readerSplitsAnywhere();
     void readerLeniency_data();
@@ -460,6 +461,21 @@ void TestSimLogic::kickAndBan() {
     for (const SimPlayer &p : game.players())
         QVERIFY(p.ip() != victim.ip());
     QCOMPARE(game.players()[4].id, victim.id);
+}
+
+void TestSimLogic::addPlayerGuards() {
+    SimConfig config = staticConfig(0);
+    config.maxPlayers = 3;
+    SimGame game(config);
+    // A backslash would split the status reply, a line feed the player list.
+    const int id = game.addPlayer(QStringLiteral("back\\slash\nnewline"));
+    QCOMPARE(game.playerById(id)->name, QStringLiteral("back/slash?newline"));
+    QCOMPARE(game.addPlayer(QStringLiteral("back/slash?newline")), 0); // name taken
+    const int longId = game.addPlayer(QString(500, QLatin1Char('x')));
+    QCOMPARE(game.playerById(longId)->name.size(), 64);
+    QVERIFY(game.addPlayer() != 0);
+    QCOMPARE(game.addPlayer(), 0); // full
+    QCOMPARE(game.players().size(), 3);
 }
 
 void TestSimLogic::mapCommands() {

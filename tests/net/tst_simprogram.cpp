@@ -32,9 +32,11 @@ public:
         [[maybe_unused]] const bool up = QTest::qWaitFor(
             [&] {
                 output += process.readAllStandardOutput();
-                const auto c = console.match(QString::fromUtf8(output));
-                const auto q = query.match(QString::fromUtf8(output));
-                if (c.hasMatch() && q.hasMatch()) {
+                // The banner ends with the map line; before it, a port may be half written.
+                const QString text = QString::fromUtf8(output);
+                const auto c = console.match(text);
+                const auto q = query.match(text);
+                if (text.contains(QLatin1String("\n  map ")) && c.hasMatch() && q.hasMatch()) {
                     ports.console = quint16(c.captured(1).toUInt());
                     ports.query = quint16(q.captured(1).toUInt());
                     return true;

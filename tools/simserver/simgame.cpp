@@ -61,7 +61,11 @@ const QStringList &awkwardNames() {
     return names;
 }
 
+// Names longer than this are cut, so one player always fits in a status datagram.
+constexpr int kMaxNameLength = 64;
+
 QString cleanName(QString name) {
+    name.truncate(kMaxNameLength);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (QChar &c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)

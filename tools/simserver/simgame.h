@@ -36,8 +36,9 @@ public:
     const SimPlayer *playerById(int id) const;
     const SimPlayer *playerByName(const QString &name) const;
     // Adds a player; an empty name picks one. Returns the new id, or 0 when the server is
-    // full or the name is taken. Backslashes in the name become slashes: the status
-    // query could not carry them.
+    // full or the name is taken. Backslashes in the name become slashes (the status query
+    // could not carry them), control characters question marks, and names are cut at 64
+    // characters.
     int addPlayer(QString name = {}, int team = 0);
     bool removePlayer(int id);
     // Replaces a player's numbers (tests set exact scores this way).
@@ -92,7 +93,7 @@ public:
     bool listHashes() const { return m_listHashes; }
     void setListHashes(bool on) { m_listHashes = on; }
 
-    // Backslashes become slashes, as in player names.
+    // Cleaned and cut as player names are.
     QString hostName() const { return m_hostName; }
     void setHostName(const QString &name);
     quint16 gamePort() const { return m_gamePort; }
