@@ -58,6 +58,13 @@ check() {
     parts=$(grep -o 'queryid\\[0-9]*\.[0-9]*' "$work/raw" | wc -l)
     [ "$parts" -ge "$min_parts" ] && [ "$parts" -le "$max_parts" ] ||
         fail "expected $min_parts to $max_parts datagrams, got $parts"
+    if [ "$parts" -gt 1 ]; then
+        # The key that opens each later datagram: anything but deaths_N (or the team
+        # names) means a player's keys straddle two datagrams.
+        grep -o 'queryid\\[0-9]*\.[0-9]*\\[a-z_]*' "$work/raw" | sed 's/.*\\//' |
+            grep -qv -e '^deaths_$' -e '^teamname_$' -e '^$' ||
+            fail "no player straddles two datagrams"
+    fi
     tr '\\' '\n' <"$work/raw" | tail -n +2 | paste - - >"$work/pairs"
     [ "$(value numplayers)" = "$players" ] || fail "the reply says $(value numplayers) players"
 
