@@ -43,23 +43,25 @@ void StatusQuery::SendStatusQuery(const QString &request) {
 }
 
 void StatusQuery::sendQuery(const QString &request) {
-    if (request == kInfoRequest) {
-        m_queryKind = request;
-    } else if (request == kPlayersRequest) {
-        m_queryKind = request;
+    // Replies are read as the kind of the last request; those to any other request
+    // than info and players are dropped, not taken for a roster.
+    m_queryKind = request;
+    const bool cycle = request == kInfoRequest || request == kPlayersRequest;
+    if (request == kPlayersRequest) {
         m_players.clear();
         m_playersChanged = false;
     }
     m_datagramCount = 0;
     m_infoHandled = false;
-    m_cycleOpen = true;
+    m_cycleOpen = cycle;
     const quint64 generation = ++m_generation;
 
     // A fresh local port for every query: replies to earlier ones find it closed.
     m_socket->abort();
     m_pending = request.toLatin1();
     emit queryStarted(request);
-    watchReply(generation);
+    if (cycle)
+        watchReply(generation);
     // An IP address connects at once and the request goes out from the connected
     // signal before this returns; a host name is looked up first.
     m_socket->connectToHost(m_address, m_port);

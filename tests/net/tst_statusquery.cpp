@@ -136,6 +136,7 @@ private slots:
     void datagramsFromElsewhereAreNotRead();
     void capturedReply();
     void closeEndsTheCycleQuietly();
+    void otherRequestsAreNotReadAsARoster();
 };
 
 void TestStatusQuery::currentLayoutCycle() {
@@ -392,6 +393,20 @@ void TestStatusQuery::closeEndsTheCycleQuietly() {
     QCOMPARE(f.peer.requests.size(), 1);
     QCOMPARE(f.abandoned.count(), 0);
     QCOMPARE(f.ready.count(), 0);
+}
+
+void TestStatusQuery::otherRequestsAreNotReadAsARoster() {
+    Fixture f;
+    f.peer.replier = [](const QByteArray &) -> QList<QByteArray> {
+        return {"\\number_of_rounds\\1\\final\\\\queryid\\30.1"};
+    };
+    f.query.SendStatusQuery(QStringLiteral("\\rules\\"));
+    QTRY_COMPARE(f.peer.requests, QStringList{"\\rules\\"});
+    QTest::qWait(20);
+    f.clock.advance(10000);
+    QCOMPARE(f.ready.count(), 0);
+    QCOMPARE(f.abandoned.count(), 0);
+    QVERIFY(!f.query.cycleOpen());
 }
 
 QTEST_GUILESS_MAIN(TestStatusQuery)
