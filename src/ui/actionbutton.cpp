@@ -51,10 +51,19 @@ void ActionButton::leaveEvent(QEvent *event) {
 }
 
 void ActionButton::applyTextColor() {
-    QPalette pal = palette();
-    if (!m_normalTextColor.isValid())
-        m_normalTextColor = pal.color(QPalette::ButtonText);
     const bool hover = m_hovered && m_hoverTextColor.isValid();
-    pal.setColor(QPalette::ButtonText, hover ? m_hoverTextColor : m_normalTextColor);
+    if (!hover && !m_hoverApplied)
+        return;
+    // Only the enabled look changes: a disabled button keeps its greyed caption.
+    QPalette pal = palette();
+    if (hover && !m_hoverApplied) {
+        m_activeTextColor = pal.color(QPalette::Active, QPalette::ButtonText);
+        m_inactiveTextColor = pal.color(QPalette::Inactive, QPalette::ButtonText);
+    }
+    pal.setColor(QPalette::Active, QPalette::ButtonText,
+                 hover ? m_hoverTextColor : m_activeTextColor);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText,
+                 hover ? m_hoverTextColor : m_inactiveTextColor);
     setPalette(pal);
+    m_hoverApplied = hover;
 }

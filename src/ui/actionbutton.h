@@ -33,6 +33,8 @@ private:
 
     bool m_highlighted = false;
     bool m_hovered = false;
+    bool m_hoverApplied = false;
     QColor m_hoverTextColor;
-    QColor m_normalTextColor;
+    QColor m_activeTextColor;
+    QColor m_inactiveTextColor;
 };

@@ -49,6 +49,7 @@ private slots:
     void captions_data();
     void captions();
     void menusInDesignOrder();
+    void pauseCaptionTurnsRedUnderTheMouse();
     void stateAfterLoading();
     void gridsAfterLoading();
     void layoutInTwips();
@@ -338,6 +339,23 @@ void TestForm1::menusInDesignOrder() {
              (QStringList{"mnuRemove=Remove", "mnuClearBan=Clear Banlist"}));
     QVERIFY(find<QMenu>("mnuAction")->isHidden());
     QVERIFY(find<QMenu>("mnuBanlist")->isHidden());
+}
+
+void TestForm1::pauseCaptionTurnsRedUnderTheMouse() {
+    auto *pause = find<ActionButton>("cmdPause");
+    pause->setEnabled(true);
+    const QColor normal = pause->palette().color(QPalette::Active, QPalette::ButtonText);
+    QCOMPARE(pause->hoverTextColor(), QColor(255, 0, 0));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), pause->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(pause, &enter);
+    QCOMPARE(pause->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+    // A paused game shows yellow from then on, also while the mouse stays.
+    pause->setHoverTextColor(QColor(255, 255, 0));
+    QCOMPARE(pause->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 255, 0));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pause, &leave);
+    QCOMPARE(pause->palette().color(QPalette::Active, QPalette::ButtonText), normal);
+    QVERIFY(pause->palette().color(QPalette::Disabled, QPalette::ButtonText) != normal);
 }
 
 void TestForm1::stateAfterLoading() {
