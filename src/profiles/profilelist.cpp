@@ -49,8 +49,15 @@ void ProfileList::ListProfiles(const QString & /*unused*/) {
         emit listChanged();
         return;
     }
+    const bool currentFound = exact >= 0 || caseless >= 0;
     m_selected = exact >= 0 ? exact : (caseless >= 0 ? caseless : 0);
     emit listChanged();
+    // Showing the Options tab refills the list; loading the profile that stays selected
+    // would throw away edits not saved yet.
+    if (currentFound && m_profile.settings().OptionsChanged) {
+        m_profile.settings().CurrentProfileFile = m_entries[m_selected] + kCfg;
+        return;
+    }
     Combo1_Click(m_selected);
 }
 

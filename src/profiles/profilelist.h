@@ -20,7 +20,8 @@ public:
     QString selectedName() const;
 
     // Rebuilds the list from the folder and selects the entry of CurrentProfileFile
-    // (letter case ignored) or else the first one, which loads it.
+    // (letter case ignored) or else the first one, which loads it. With unsaved edits
+    // (OptionsChanged) the entry of CurrentProfileFile is selected without loading it.
     void ListProfiles(const QString &unused = {});
 
     // An entry was chosen: it becomes the current profile and is loaded.

@@ -18,11 +18,13 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "automsg/automsgfile.h"
 #include "console/bfcp.h"
 #include "util/desktop.h"
 #include "util/dialogs.h"
 #include "util/strutil.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,7 +77,8 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
     m_players = new PlayersTab(this);
     m_admin = new AdminTab(this);
     m_maps = new MapsTab(this);
-    m_options = new OptionsTab(this, m_env);
+    m_options = new OptionsTab(this, m_env, m_profile, m_profileList);
+    connectProfiles();
     buildTabButtons();
     buildPlayerCounts();
     buildSideButtons();
@@ -386,18 +389,27 @@ void form1::cmdJoin_Click() {
 }
 
 void form1::optionsChangedQuestion() {
-    if (!m_options->optionsChanged())
-        return;
-    const QString name = m_options->Combo1()->currentText();
-    const Dialogs::Answer answer = m_env.dialogs->messageBox(
-        QStringLiteral("Save Changes to ") + name + QStringLiteral(" settings?"),
-        QStringLiteral("VARN Sentrel"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
-    const QString fileName = name + QStringLiteral(".cfg");
-    if (answer == Dialogs::Answer::Yes)
-        saveProfileFromQuestion(fileName);
-    else
-        reloadProfileFromQuestion(fileName);
-    m_options->setOptionsChanged(false);
+    m_options->askToSaveChanges();
+}
+
+void form1::connectProfiles() {
+    connect(&m_profile, &Profile::menuCaptionsChanged, this, [this](const MenuCaptions &captions) {
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+            if (QAction *item = m_players->menuItem(it.key())) {
+                QString caption = it.value();
+                // A menu takes "&" for a shortcut mark; the caption means the character.
+                item->setText(caption.replace(QLatin1Char('&'), QLatin1String("&&")));
+            }
+        }
+    });
+    connect(&m_profile, &Profile::refreshIntervalChanged, this, [this](int seconds) {
+        if (seconds == 0)
+            m_tmrRefresh->stop();
+        else
+            m_tmrRefresh->setInterval(seconds * 1000);
+    });
+    connect(&m_profileList, &ProfileList::mainWindowFocusRequested, this,
+            [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 // --- Steps that later parts of the program complete -------------------------------------
@@ -407,15 +419,18 @@ void form1::buildSettingsCatalogues() {
 }
 
 void form1::readAppSettings() {
-    // Reads sentrel.ini and with it loads the last profile.
+    m_appSettings.ReadAppSettings();
 }
 
 QString form1::currentProfileFile() const {
-    return {};
+    return m_activeSettings.CurrentProfileFile;
 }
 
 void form1::loadAutoMessages(const QString &profileName) {
-    Q_UNUSED(profileName)
+    // The auto-message window reports and replaces a missing file when it opens; here
+    // a missing one simply holds no messages yet.
+    const QString path = AutoMsgFile::pathFor(m_env.programFolder, profileName);
+    m_autoMessages = AutoMsgFile::load(path).value_or(QStringList());
 }
 
 void form1::loadAutoMessageWindow() {
@@ -423,11 +438,12 @@ void form1::loadAutoMessageWindow() {
 }
 
 void form1::fillServerList() {
-    // Fills Combo1 with the profiles of the program's folder.
+    m_options->File1()->Refresh();
+    m_profileList.ListProfiles(QString());
 }
 
 void form1::writeAppSettings() {
-    // Writes the selected server's profile file name to sentrel.ini.
+    m_appSettings.WriteAppSettings();
 }
 
 void form1::closeStatusSocket() {
@@ -436,14 +452,6 @@ void form1::closeStatusSocket() {
 
 void form1::unloadAutoMessageWindow() {
     // Unloads the auto-message window.
-}
-
-void form1::saveProfileFromQuestion(const QString &fileName) {
-    Q_UNUSED(fileName)
-}
-
-void form1::reloadProfileFromQuestion(const QString &fileName) {
-    Q_UNUSED(fileName)
 }
 
 std::pair<int, int> form1::serverPlayerCounts() const {

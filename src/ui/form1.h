@@ -1,8 +1,12 @@
 #pragma once
 
+#include "profiles/appsettings.h"
+#include "profiles/profile.h"
+#include "profiles/profilelist.h"
 #include "util/environment.h"
 
 #include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -24,13 +28,14 @@ class QTimer;
 // The main window, titled "VARN - Sentrel" when it opens. It owns the console session
 // BfCon, the four tabs (each a panel and, for three of them, a button strip), the tab
 // buttons, the player-count area, the Join and Pause buttons, the banner area with the
-// status banner and the help button, the image list and the timers.
+// status banner and the help button, the image list and the timers; and the profile in
+// use with its active settings, the server list and the application settings file.
 //
 // The window keeps one size, designed in twips and set again whenever it is activated.
 // The construction builds every control as designed; Form_Load then runs the loading
 // steps in their order. Steps that belong to later parts of the program (settings
-// catalogues, application settings, profiles, auto messages) are named private functions
-// below that do nothing yet, so the window starts and closes cleanly at every stage.
+// catalogues, the auto-message window) are named private functions below that do
+// nothing yet, so the window starts and closes cleanly at every stage.
 class form1 : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +70,12 @@ public:
     QSize designSize() const;
 
     const Environment &environment() const { return m_env; }
+    // The current profile's values as the rest of the program uses them.
+    ActiveSettings &activeSettings() { return m_activeSettings; }
+    Profile &profile() { return m_profile; }
+    ProfileList &profileList() { return m_profileList; }
+    // The current profile's auto messages as start-up read them.
+    const QStringList &autoMessages() const { return m_autoMessages; }
     BFCP *BfCon() const { return m_bfcon; }
     Banner *banner() const { return m_banner; }
     ImageList *ImageList1() const { return m_images; }
@@ -119,13 +130,18 @@ private:
     // Leaving the Options tab with unsaved edits: asks whether to save them, then saves
     // or reloads the profile of the selected server.
     void optionsChangedQuestion();
-    void saveProfileFromQuestion(const QString &fileName);
-    void reloadProfileFromQuestion(const QString &fileName);
+    // Shows what the profile objects report: menu captions, the refresh interval, focus.
+    void connectProfiles();
 
     // NumPlayers and MaxPlayers of the last status reply; both 0 until one arrives.
     std::pair<int, int> serverPlayerCounts() const;
 
     Environment m_env;
+    ActiveSettings m_activeSettings;
+    Profile m_profile{m_activeSettings, m_env.dialogs, m_env.programFolder};
+    ProfileList m_profileList{m_profile};
+    AppSettings m_appSettings{m_profile, m_profileList};
+    QStringList m_autoMessages;
     BFCP *m_bfcon = nullptr;
     ImageList *m_images = nullptr;
     QPixmap m_backdrop;

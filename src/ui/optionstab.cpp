@@ -9,46 +9,34 @@
 #include "textbox.h"
 #include "twips.h"
 #include "util/desktop.h"
+#include "util/dialogs.h"
 #include "util/links.h"
 #include "widgets.h"
 
+#include "profiles/optionsrules.h"
+#include "profiles/profile.h"
+#include "profiles/profilelist.h"
+
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
 
-struct Field {
-    const char *caption;
-    const char *text;
-    int maxLength;
-};
-
 // Address, user name, password, refresh, kick delay, console port, game port.
-constexpr Field Fields[OptionsTab::OptionCount] = {
-    {"IP Address", "0.0.0.0", 0},      {"Username", "username", 0},
-    {"Password", "changeme", 0},       {"Refresh", "10", 3},
-    {"Kick Delay", "10", 2},           {"Rmt. Console Port", "4711", 5},
-    {"Join Game on Port", "14567", 5},
+constexpr const char *FieldCaptions[OptionsTab::OptionCount] = {
+    "IP Address", "Username",          "Password",          "Refresh",
+    "Kick Delay", "Rmt. Console Port", "Join Game on Port",
 };
-
-struct Reason {
-    const char *caption;
-    const char *message;
-};
-
-constexpr Reason Reasons[3] = {
-    {"Teamkilling", "for TeamKilling!!!\r\n"},
-    {"Vehicle Whore", "Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n"},
-    {"Obscene Language", "Please Watch Your Language!!!\r\n"},
-};
-
-constexpr int CaptionMaxLength = 20;
-constexpr int MessageMaxLength = 104;
 
 // Two columns of label and field: texts on the left, numbers on the right.
 constexpr int RowTop = 600;
@@ -69,14 +57,24 @@ constexpr int CaptionWidth = 1640;
 constexpr int MessageLeft = 1700;
 constexpr int MessageHeight = 440;
 
+constexpr int BackspaceCode = 8;
+
+// The code a key press hands to the key handlers, or 0 for a key that types nothing a
+// handler judges: moving keys, Tab, Enter, Delete and shortcuts such as Ctrl+V.
+int typedCode(const QKeyEvent *key) {
+    if (key->key() == Qt::Key_Backspace)
+        return BackspaceCode;
+    const QString text = key->text();
+    if (text.isEmpty() || !text.front().isPrint())
+        return 0;
+    return text.front().unicode();
+}
+
 } // namespace
 
-const QString OptionsTab::ExampleIdleText = QStringLiteral(
-    "Clicking the Message Textboxes will show an example of the message broadcast to the "
-    "server on Warn/kick/Ban actions on players.");
-
-OptionsTab::OptionsTab(QWidget *window, const Environment &env)
-    : QObject(window), m_env(env), m_panel(new PictureBox(QStringLiteral("pctTab_2"), window)),
+OptionsTab::OptionsTab(QWidget *window, const Environment &env, Profile &profile, ProfileList &list)
+    : QObject(window), m_window(window), m_env(env), m_profile(&profile), m_list(&list),
+      m_panel(new PictureBox(QStringLiteral("pctTab_2"), window)),
       m_strip(new PictureBox(QStringLiteral("pctFlexBut_2"), window)) {
     setObjectName(QStringLiteral("OptionsTab"));
     m_panel->setAccessibleName(QStringLiteral("Options"));
@@ -95,7 +93,12 @@ OptionsTab::OptionsTab(QWidget *window, const Environment &env)
 
     m_tmrElapsedTime = new QTimer(this);
     m_tmrElapsedTime->setObjectName(QStringLiteral("tmrElapsedTime"));
-    m_tmrElapsedTime->setInterval(1500);
+    m_tmrElapsedTime->setInterval(OptionsRules::kExampleIntervalMs);
+
+    showFields();
+    showServerList();
+    showOptionsChanged(optionsChanged());
+    connectFields();
 }
 
 void OptionsTab::buildServerRow() {
@@ -125,7 +128,7 @@ void OptionsTab::buildFields() {
         const bool left = i < 3;
         const int row = left ? i : i - 3;
         const int top = RowTop + row * RowPitch;
-        const QString caption = QString::fromLatin1(Fields[i].caption);
+        const QString caption = QString::fromLatin1(FieldCaptions[i]);
         QLabel *label = Widgets::label(m_panel, QStringLiteral("label1_%1").arg(i), caption,
                                        left ? 0 : RightLabelLeft, top - 50,
                                        left ? LeftLabelWidth : RightLabelWidth, 400);
@@ -134,7 +137,7 @@ void OptionsTab::buildFields() {
         if (i == 3)
             width = RefreshFieldWidth;
         m_options[i] = Widgets::lineEdit(m_panel, QStringLiteral("txtOptions_%1").arg(i), caption,
-                                         QString::fromLatin1(Fields[i].text), Fields[i].maxLength,
+                                         QString(), OptionsRules::txtOptionsMaxLength(i),
                                          left ? LeftFieldLeft : RightFieldLeft, top, width);
         label->setBuddy(m_options[i]);
     }
@@ -168,20 +171,19 @@ void OptionsTab::buildMessages() {
         const int top = ReasonTop + reason * ReasonPitch;
         const int captionIndex = 2 * reason;
         const int messageIndex = captionIndex + 1;
-        m_mnuOpt[captionIndex] = Widgets::lineEdit(
-            m_panel, QStringLiteral("txtMnuOpt_%1").arg(captionIndex),
-            QStringLiteral("Menu Caption %1").arg(reason + 1),
-            QString::fromLatin1(Reasons[reason].caption), CaptionMaxLength, 0, top, CaptionWidth);
+        m_mnuOpt[captionIndex] =
+            Widgets::lineEdit(m_panel, QStringLiteral("txtMnuOpt_%1").arg(captionIndex),
+                              QStringLiteral("Menu Caption %1").arg(reason + 1), QString(),
+                              OptionsRules::txtMnuOptMaxLength(captionIndex), 0, top, CaptionWidth);
         auto *message =
             new MultiLineTextBox(QStringLiteral("txtMnuOpt_%1").arg(messageIndex), m_panel);
         message->setAccessibleName(QStringLiteral("Message %1").arg(reason + 1));
-        message->setMaxLength(MessageMaxLength);
+        message->setMaxLength(OptionsRules::txtMnuOptMaxLength(messageIndex));
         message->document()->setDocumentMargin(1);
         message->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         message->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Twips::place(message, MessageLeft, top, Layout::PanelWidth - MessageLeft, MessageHeight);
         m_mnuOpt[messageIndex] = message;
-        setMnuOptText(messageIndex, QString::fromLatin1(Reasons[reason].message));
     }
 }
 
@@ -210,6 +212,7 @@ void OptionsTab::buildExampleAndLinks() {
     m_txtBC->setForegroundRole(QPalette::Text);
     m_txtBC->setMargin(2);
     m_txtBC->setFont(Fonts::font(Fonts::SansSerif, 7));
+    m_txtBC->installEventFilter(this);
     const int top = labelTop + Layout::LabelHeight + 20;
     Twips::place(m_txtBC, 0, top, Layout::PanelWidth, Layout::PanelHeight - top);
     showExampleIdle();
@@ -260,17 +263,351 @@ void OptionsTab::setMnuOptText(int index, const QString &text) {
 
 void OptionsTab::showExampleIdle() {
     m_txtBC->setAlignment(Qt::AlignCenter);
-    m_txtBC->setText(ExampleIdleText);
+    setExample(OptionsRules::kExampleIdleText);
+}
+
+void OptionsTab::setExample(const QString &text) {
+    m_example = text;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_txtBC->setText(shown);
 }
 
 ActionButton *OptionsTab::cmdServer(int index) const {
     return (index == 0 || index == 1) ? m_cmdServer[index] : nullptr;
 }
 
+bool OptionsTab::optionsChanged() const {
+    return !m_detached && m_profile->settings().OptionsChanged;
+}
+
 void OptionsTab::setOptionsChanged(bool changed) {
-    m_optionsChanged = changed;
+    if (!m_detached)
+        m_profile->setOptionsChanged(changed);
+}
+
+void OptionsTab::showOptionsChanged(bool changed) {
     m_cmdSave->setEnabled(changed);
     m_cmdCancel->setEnabled(changed);
+}
+
+// --- The profile and the server list ------------------------------------------------------
+
+void OptionsTab::connectFields() {
+    connect(m_profile, &Profile::fieldsReplaced, this, &OptionsTab::showFields);
+    connect(m_profile, &Profile::optionsChangedChanged, this, &OptionsTab::showOptionsChanged);
+    connect(m_list, &ProfileList::listChanged, this, &OptionsTab::showServerList);
+    connect(m_list, &ProfileList::profileSelected, this, [this] { txtMnuOpt_LostFocus(); });
+    // The profile objects may go first when the window closes; the widgets' last focus
+    // changes must then not reach them.
+    connect(m_profile, &QObject::destroyed, this, &OptionsTab::detach);
+    connect(m_list, &QObject::destroyed, this, &OptionsTab::detach);
+
+    for (int i = 0; i < OptionCount; ++i) {
+        connect(m_options[i], &QLineEdit::textChanged, this, [this, i] { txtOptions_Change(i); });
+        m_options[i]->installEventFilter(this);
+    }
+    for (int i = 0; i < MnuOptCount; ++i) {
+        if (auto *line = qobject_cast<QLineEdit *>(m_mnuOpt[i]))
+            connect(line, &QLineEdit::textChanged, this, [this, i] { txtMnuOpt_Change(i); });
+        else if (auto *box = qobject_cast<QPlainTextEdit *>(m_mnuOpt[i]))
+            connect(box, &QPlainTextEdit::textChanged, this, [this, i] { txtMnuOpt_Change(i); });
+        m_mnuOpt[i]->installEventFilter(this);
+    }
+    connect(m_tmrElapsedTime, &QTimer::timeout, this, &OptionsTab::tmrElapsedTime_Timer);
+    connect(m_combo, &QComboBox::activated, this, &OptionsTab::Combo1_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(m_cmdServer[i], &QPushButton::clicked, this, [this, i] { cmdServer_Click(i); });
+    connect(m_cmdSave, &QPushButton::clicked, this, &OptionsTab::cmdSaveOptions_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &OptionsTab::cmdCancelOptions_Click);
+}
+
+void OptionsTab::detach() {
+    if (m_detached)
+        return;
+    m_detached = true;
+    m_tmrElapsedTime->stop();
+    for (QWidget *field : m_options)
+        field->removeEventFilter(this);
+    for (QWidget *field : m_mnuOpt)
+        field->removeEventFilter(this);
+    disconnect(m_combo, nullptr, this, nullptr);
+    for (QWidget *field : m_options)
+        disconnect(field, nullptr, this, nullptr);
+    for (QWidget *field : m_mnuOpt)
+        disconnect(field, nullptr, this, nullptr);
+    for (QWidget *button : {m_cmdServer[0], m_cmdServer[1], m_cmdSave, m_cmdCancel})
+        disconnect(button, nullptr, this, nullptr);
+}
+
+void OptionsTab::showFields() {
+    if (m_detached)
+        return;
+    const ProfileFields &fields = m_profile->fields();
+    for (int i = 0; i < OptionCount; ++i) {
+        const QSignalBlocker blocker(m_options[i]);
+        m_options[i]->setText(fields.txtOptions[i]);
+    }
+    for (int i = 0; i < MnuOptCount; ++i) {
+        const QSignalBlocker blocker(m_mnuOpt[i]);
+        setMnuOptText(i, fields.txtMnuOpt[i]);
+    }
+    // A field being edited now holds another value to fall back on.
+    const int editing = optionsIndexOf(m_focused);
+    if (editing == OptionsRules::kRefresh || editing == OptionsRules::kKickDelay) {
+        if (const auto value = OptionsRules::valueOnEntry(m_options[editing]->text()))
+            m_valueBeforeEdit = *value;
+    }
+}
+
+void OptionsTab::showServerList() {
+    if (m_detached)
+        return;
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    m_combo->addItems(m_list->entries());
+    m_combo->setCurrentIndex(m_list->selectedIndex());
+}
+
+void OptionsTab::Combo1_Click(int index) {
+    if (m_detached)
+        return;
+    // Choosing a server loads its profile over the fields: unsaved edits are offered for
+    // saving first, and a save that fails keeps the server they belong to.
+    if (optionsChanged()) {
+        askToSaveChanges();
+        if (optionsChanged()) {
+            showServerList();
+            return;
+        }
+    }
+    m_list->Combo1_Click(index);
+}
+
+void OptionsTab::cmdServer_Click(int index) {
+    if (m_detached)
+        return;
+    // A new server starts from the fields as shown, so they must hold accepted values.
+    if (index == 0 && !checkFocusedField())
+        return;
+    m_list->cmdServer_Click(index);
+}
+
+void OptionsTab::cmdSaveOptions_Click() {
+    if (m_detached || !checkFocusedField())
+        return;
+    m_list->SaveSelected();
+}
+
+void OptionsTab::cmdCancelOptions_Click() {
+    if (!m_detached)
+        m_list->ReloadSelected();
+}
+
+void OptionsTab::askToSaveChanges() {
+    if (m_detached)
+        return;
+    checkFocusedField();
+    m_list->AskToSaveChanges();
+}
+
+// --- The fields ---------------------------------------------------------------------------
+
+int OptionsTab::optionsIndexOf(const QObject *object) const {
+    for (int i = 0; i < OptionCount; ++i) {
+        if (object && m_options[i] == object)
+            return i;
+    }
+    return -1;
+}
+
+int OptionsTab::mnuOptIndexOf(const QObject *object) const {
+    for (int i = 0; i < MnuOptCount; ++i) {
+        if (object && m_mnuOpt[i] == object)
+            return i;
+    }
+    return -1;
+}
+
+void OptionsTab::txtOptions_Change(int index) {
+    QLineEdit *field = m_options[index];
+    // Only a paste or a drop brings a double quote, which the profile file cannot hold.
+    if (field->text().contains(u'"')) {
+        const QSignalBlocker blocker(field);
+        const int caret = field->cursorPosition();
+        field->setText(OptionsRules::pastable(field->text()));
+        field->setCursorPosition(caret);
+    }
+    m_profile->fields().txtOptions[index] = field->text();
+    setOptionsChanged(true);
+}
+
+void OptionsTab::txtOptions_GotFocus(int index) {
+    selectAllOf(m_options[index]);
+    if (index != OptionsRules::kRefresh && index != OptionsRules::kKickDelay)
+        return;
+    if (const auto value = OptionsRules::valueOnEntry(m_options[index]->text()))
+        m_valueBeforeEdit = *value;
+}
+
+void OptionsTab::txtOptions_KeyPress(int index, int &keyCode) {
+    if (OptionsRules::txtOptionsKeyAccepted(index, keyCode))
+        return;
+    keyCode = 0;
+    m_env.dialogs->beep();
+}
+
+void OptionsTab::txtOptions_Validate(int index, bool &cancel) {
+    OptionsRules::FieldCheck check;
+    if (index == OptionsRules::kRefresh)
+        check = OptionsRules::validateRefresh(m_options[index]->text());
+    else if (index == OptionsRules::kKickDelay)
+        check = OptionsRules::validateKickDelay(m_options[index]->text());
+    if (check.accepted)
+        return;
+    cancel = true;
+    QLineEdit *field = m_options[index];
+    field->setText(QString::number(m_valueBeforeEdit));
+    // Taken back before the box opens, so that the field the focus was heading for
+    // never receives it.
+    field->setFocus(Qt::OtherFocusReason);
+    if (check.selectAll)
+        field->selectAll();
+    m_env.dialogs->messageBox(check.message, check.title, check.icon);
+}
+
+void OptionsTab::txtOptions_LostFocus(int index) {
+    if (index != OptionsRules::kRefresh && index != OptionsRules::kKickDelay)
+        return;
+    QLineEdit *field = m_options[index];
+    const QString kept = OptionsRules::textOnLeaving(field->text(), m_valueBeforeEdit);
+    if (kept != field->text())
+        field->setText(kept);
+}
+
+bool OptionsTab::checkFocusedField() {
+    const int index = optionsIndexOf(m_focused);
+    if (m_detached || (index != OptionsRules::kRefresh && index != OptionsRules::kKickDelay))
+        return true;
+    bool cancel = false;
+    txtOptions_Validate(index, cancel);
+    if (cancel)
+        return false;
+    txtOptions_LostFocus(index);
+    return true;
+}
+
+void OptionsTab::txtMnuOpt_Change(int index) {
+    QWidget *field = m_mnuOpt[index];
+    if (mnuOptText(index).contains(u'"')) {
+        const QSignalBlocker blocker(field);
+        if (auto *line = qobject_cast<QLineEdit *>(field)) {
+            const int caret = line->cursorPosition();
+            line->setText(OptionsRules::pastable(line->text()));
+            line->setCursorPosition(caret);
+        } else if (auto *box = qobject_cast<QPlainTextEdit *>(field)) {
+            const int caret = box->textCursor().position();
+            box->setPlainText(OptionsRules::pastable(box->toPlainText()));
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(caret);
+            box->setTextCursor(cursor);
+        }
+    }
+    const QString text = mnuOptText(index);
+    m_profile->fields().txtMnuOpt[index] = text;
+    setOptionsChanged(true);
+    if (OptionsRules::isMessageField(index))
+        setExample(OptionsRules::exampleFor(text));
+}
+
+void OptionsTab::txtMnuOpt_GotFocus(int index) {
+    selectAllOf(m_mnuOpt[index]);
+    if (!OptionsRules::isMessageField(index))
+        return;
+    m_tmrElapsedTime->start();
+    m_txtBC->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setExample(OptionsRules::exampleFor(mnuOptText(index)));
+}
+
+void OptionsTab::txtMnuOpt_KeyPress(int /*index*/, int &keyCode) {
+    if (OptionsRules::txtMnuOptKeyAccepted(keyCode))
+        return;
+    keyCode = 0;
+    m_env.dialogs->beep();
+}
+
+void OptionsTab::txtMnuOpt_LostFocus(int /*index*/) {
+    m_tmrElapsedTime->stop();
+    showExampleIdle();
+}
+
+void OptionsTab::txtBC_MouseDown() {
+    m_window->setFocus(Qt::MouseFocusReason);
+}
+
+void OptionsTab::tmrElapsedTime_Timer() {
+    setExample(OptionsRules::nextExample(m_example));
+}
+
+void OptionsTab::selectAllOf(QWidget *field) {
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->selectAll();
+    else if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        box->selectAll();
+}
+
+bool OptionsTab::fieldEvent(QWidget *field, QEvent *event) {
+    const int option = optionsIndexOf(field);
+    const int mnuOpt = mnuOptIndexOf(field);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        int code = typedCode(static_cast<QKeyEvent *>(event));
+        if (code == 0)
+            return false;
+        if (option >= 0)
+            txtOptions_KeyPress(option, code);
+        else
+            txtMnuOpt_KeyPress(mnuOpt, code);
+        return code == 0;
+    }
+    case QEvent::FocusIn: {
+        // Coming back with the window's activation, the field never lost the focus.
+        if (field == m_focused)
+            return false;
+        m_focused = field;
+        if (option >= 0)
+            txtOptions_GotFocus(option);
+        else
+            txtMnuOpt_GotFocus(mnuOpt);
+        // The click that brought the focus places the caret after this; select again
+        // once it has.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this, field] { selectAllOf(field); });
+        return false;
+    }
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // A message box, a menu or another program taking over leaves the field in charge.
+        if (field != m_focused || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::PopupFocusReason)
+            return false;
+        if (option >= 0) {
+            bool cancel = false;
+            txtOptions_Validate(option, cancel);
+            // Consumed: the field has the focus back and must not act as if it lost it.
+            if (cancel)
+                return true;
+            m_focused = nullptr;
+            txtOptions_LostFocus(option);
+        } else {
+            m_focused = nullptr;
+            txtMnuOpt_LostFocus(mnuOpt);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void OptionsTab::Label4_MouseMove() {
@@ -291,6 +628,13 @@ void OptionsTab::Image1_Click() {
 }
 
 bool OptionsTab::eventFilter(QObject *watched, QEvent *event) {
+    if (auto *field = qobject_cast<QWidget *>(watched);
+        field && !m_detached && (optionsIndexOf(field) >= 0 || mnuOptIndexOf(field) >= 0))
+        return fieldEvent(field, event);
+    if (watched == m_txtBC && event->type() == QEvent::MouseButtonPress) {
+        txtBC_MouseDown();
+        return false;
+    }
     if (watched == m_label4) {
         switch (event->type()) {
         case QEvent::MouseMove:

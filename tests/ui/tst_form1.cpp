@@ -1,4 +1,5 @@
 #include "console/bfcp.h"
+#include "profiles/optionsrules.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
@@ -113,6 +114,9 @@ void TestForm1::makeWindow(const QString &gameDirectory) {
     env.programFolder = m_folder->path();
     m_window = std::make_unique<form1>(env);
     m_window->Form_Load();
+    // A first start in an empty folder reports the missing sentrel.ini; these tests start
+    // from the window that follows.
+    m_dialogs->messages.clear();
     m_window->show();
 }
 
@@ -292,7 +296,7 @@ void TestForm1::captions_data() {
     QTest::newRow("caption 3") << "txtMnuOpt_4"
                                << "Obscene Language"
                                << "";
-    QTest::newRow("example") << "txtBC" << OptionsTab::ExampleIdleText << "";
+    QTest::newRow("example") << "txtBC" << OptionsRules::kExampleIdleText << "";
 }
 
 void TestForm1::captions() {
@@ -549,7 +553,6 @@ void TestForm1::leavingOptionsWithUnsavedChangesAsksOnce_data() {
 void TestForm1::leavingOptionsWithUnsavedChangesAsksOnce() {
     QFETCH(int, answer);
     OptionsTab *options = m_window->optionsTab();
-    options->Combo1()->addItem(QStringLiteral("Office"));
     m_window->cmdTAB_Click(3);
     options->setOptionsChanged(true);
     QVERIFY(options->cmdSaveOptions()->isEnabled());
@@ -558,9 +561,11 @@ void TestForm1::leavingOptionsWithUnsavedChangesAsksOnce() {
 
     m_dialogs->answers << Dialogs::Answer(answer);
     m_window->cmdTAB_Click(2);
-    QCOMPARE(m_dialogs->messages.size(), 1);
+    // Yes saves, which confirms with a second box.
+    const int boxes = answer == int(Dialogs::Answer::Yes) ? 2 : 1;
+    QCOMPARE(m_dialogs->messages.size(), boxes);
     const FakeDialogs::Message &asked = m_dialogs->messages.first();
-    QCOMPARE(asked.text, QStringLiteral("Save Changes to Office settings?"));
+    QCOMPARE(asked.text, QStringLiteral("Save Changes to Default settings?"));
     QCOMPARE(asked.title, QStringLiteral("VARN Sentrel"));
     QCOMPARE(asked.icon, Dialogs::Icon::Question);
     QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
@@ -569,7 +574,7 @@ void TestForm1::leavingOptionsWithUnsavedChangesAsksOnce() {
     QCOMPARE(m_window->currentTab(), 2);
 
     m_window->cmdTAB_Click(0);
-    QCOMPARE(m_dialogs->messages.size(), 1);
+    QCOMPARE(m_dialogs->messages.size(), boxes);
 }
 
 void TestForm1::optionsTabHidesBannerAndPlayersShowsHintAgain() {
