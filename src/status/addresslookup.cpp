@@ -6,7 +6,8 @@
 #include <QPointer>
 
 QCoro::Task<AddressLookup> LookupPlayerAddresses(BFCP *session, Roster roster, int NumPlayers,
-                                                 bool mayReconnect) {
+                                                 bool mayReconnect,
+                                                 std::function<bool()> stillWanted) {
     AddressLookup lookup;
     lookup.roster = std::move(roster);
     if (NumPlayers == 0 || lookup.roster.isEmpty())
@@ -25,7 +26,8 @@ QCoro::Task<AddressLookup> LookupPlayerAddresses(BFCP *session, Roster roster, i
         if (!reply.isEmpty())
             reading = parseAddressTable(reply, names);
         const bool failed = reply.isEmpty() || !reading.wellFormed;
-        const bool retry = failed && attempt == 0 && mayReconnect && console;
+        const bool retry =
+            failed && attempt == 0 && mayReconnect && console && (!stillWanted || stillWanted());
         if (!retry) {
             MatchPlayerAddresses(lookup.roster, reading.table);
             co_return lookup;

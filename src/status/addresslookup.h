@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 class BFCP;
 
 struct AddressLookup {
@@ -20,5 +22,9 @@ struct AddressLookup {
 // or garbled reply renews the console once (when mayReconnect) and asks again; a second
 // failure ends the lookup with what could be read. Nothing is shown to the user. The
 // session may go away during the wait; the roster then comes back unmatched.
+//
+// stillWanted, when given, is asked before the console is renewed: a monitoring session
+// that was stopped while the command was under way must not be logged in again.
 QCoro::Task<AddressLookup> LookupPlayerAddresses(BFCP *session, Roster roster, int NumPlayers,
-                                                 bool mayReconnect = true);
+                                                 bool mayReconnect = true,
+                                                 std::function<bool()> stillWanted = {});

@@ -5,6 +5,7 @@
 #include "util/clock.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 #include <utility>
@@ -13,6 +14,9 @@ Q_LOGGING_CATEGORY(lcStatus, "sentrel.status")
 
 StatusQuery::StatusQuery(Clock *clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_socket(new QUdpSocket(this)) {
+    // The query goes straight to the server: no proxy carries it, and looking one up
+    // costs more than the whole exchange.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     connect(m_socket, &QUdpSocket::readyRead, this, &StatusQuery::WSCK_DataArrival);
     connect(m_socket, &QUdpSocket::connected, this, &StatusQuery::writePending);
     connect(m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
@@ -84,6 +88,7 @@ void StatusQuery::writePending() {
 
 void StatusQuery::close() {
     ++m_generation;
+    ++m_closes;
     m_cycleOpen = false;
     m_pending.clear();
     m_socket->abort();
@@ -173,9 +178,11 @@ QCoro::Task<> StatusQuery::tmrPause_Timer(quint64 generation) {
     const quint64 sequence = ++m_buildSeq;
     if (m_console && m_status.NumPlayers != 0 && !snapshot.roster.isEmpty()) {
         const bool mayReconnect = !m_reconnectedThisCycle;
-        AddressLookup lookup = co_await LookupPlayerAddresses(m_console, snapshot.roster,
-                                                              m_status.NumPlayers, mayReconnect);
-        if (!self)
+        const quint64 closes = m_closes;
+        const auto stillOpen = [self, closes] { return self && self->m_closes == closes; };
+        AddressLookup lookup = co_await LookupPlayerAddresses(
+            m_console, snapshot.roster, m_status.NumPlayers, mayReconnect, stillOpen);
+        if (!stillOpen())
             co_return;
         if (lookup.reconnected)
             m_reconnectedThisCycle = true;

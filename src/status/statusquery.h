@@ -121,6 +121,9 @@ private:
     // Every query, retry and close starts a new generation; waits that wake into a
     // later generation have nothing left to do.
     quint64 m_generation = 0;
+    // Counts close(): a roster whose lookup was under way when the socket closed is
+    // not shown, and its console is not renewed.
+    quint64 m_closes = 0;
     std::optional<quint64> m_pauseArmedFor;
     quint64 m_buildSeq = 0;
     quint64 m_shownSeq = 0;
