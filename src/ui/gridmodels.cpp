@@ -131,10 +131,6 @@ bool TextGridModel::validCell(int row, int column) const {
     return row >= 0 && row < m_rows.size() && column >= 0 && column < m_columns;
 }
 
-RosterModel::RosterModel(QObject *parent) : TextGridModel(ColumnCount, {}, parent) {
-    setObjectName(QStringLiteral("flexgridStatsModel"));
-}
-
 SettingsModel::SettingsModel(QObject *parent) : TextGridModel(ColumnCount, {}, parent) {
     setObjectName(QStringLiteral("flexgridAdminModel"));
 }

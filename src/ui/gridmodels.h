@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-// The window's three grids hold text cells, like the grid control of the design: a fixed
+// The settings and banlist grids hold text cells, like the grid control of the design: a fixed
 // number of columns, rows of texts, optional header texts, an alignment per column and an
 // optional picture per cell. A row shorter than the column count reads as empty cells.
 class TextGridModel : public QAbstractTableModel {
@@ -47,16 +47,6 @@ private:
     QList<Qt::Alignment> m_alignments;
     QList<QIcon> m_headerPictures;
     Qt::Alignment m_headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
-// flexgridStats: one row per player. Columns 0 name, 1 score, 2 kills, 3 deaths, 4 ping,
-// 5 team, 6 address, 7 console id (no header; hidden in the view). The header texts are
-// set when the window loads.
-class RosterModel : public TextGridModel {
-    Q_OBJECT
-public:
-    enum Column { Name, Score, Kills, Deaths, Ping, Team, Address, ConsoleId, ColumnCount };
-    explicit RosterModel(QObject *parent = nullptr);
 };
 
 // flexgridAdmin: one row per setting of the page shown. Columns 0 label and 1 value are

@@ -1,12 +1,13 @@
 #include "playerstab.h"
 
 #include "actionbutton.h"
-#include "gridmodels.h"
 #include "layout.h"
 #include "picturebox.h"
 #include "textbox.h"
 #include "twips.h"
 #include "widgets.h"
+
+#include "status/rostertablemodel.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -59,8 +60,14 @@ PlayersTab::PlayersTab(QWidget *window)
 
 void PlayersTab::buildPanel() {
     m_grid = Widgets::grid(m_panel, QStringLiteral("flexgridStats"), QStringLiteral("Players"));
-    m_model = new RosterModel(m_grid);
+    m_model = new RosterTableModel(m_grid);
+    m_model->setObjectName(QStringLiteral("flexgridStatsModel"));
     m_grid->setModel(m_model);
+    // The header row is where the sort is chosen: the hand says it can be clicked.
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setCursor(Qt::PointingHandCursor);
+    connect(header, &QHeaderView::sectionPressed, this, &PlayersTab::flexgridStats_HeaderPressed);
     m_grid->setContextMenuPolicy(Qt::PreventContextMenu);
     m_grid->setToolTip(QStringLiteral("Right Click on Player's Name for Admin Options"));
     Twips::place(m_grid, 0, 0, Layout::PanelWidth, Layout::PanelHeight);
@@ -147,17 +154,28 @@ void PlayersTab::buildMenu() {
 
 void PlayersTab::setUpRosterGrid() {
     QHeaderView *header = m_grid->horizontalHeader();
-    header->resizeSection(RosterModel::Name, Twips::toPixels(1600));
-    for (int column = RosterModel::Score; column <= RosterModel::Ping; ++column)
+    header->resizeSection(RosterTableModel::NameColumn, Twips::toPixels(1600));
+    for (int column = RosterTableModel::ScoreColumn; column <= RosterTableModel::PingColumn;
+         ++column)
         header->resizeSection(column, Twips::toPixels(485));
-    header->resizeSection(RosterModel::Team, Twips::toPixels(515));
-    const Qt::Alignment headerFormat = Qt::AlignHCenter | Qt::AlignBottom;
-    m_model->setHeaderAlignment(headerFormat);
-    header->setDefaultAlignment(headerFormat);
-    m_model->setHeaders({QStringLiteral("Player"), QStringLiteral("S"), QStringLiteral("K"),
-                         QStringLiteral("D"), QStringLiteral("Ping"), QStringLiteral("Team"),
-                         QStringLiteral("IP")});
-    m_grid->setColumnHidden(RosterModel::ConsoleId, true);
+    header->resizeSection(RosterTableModel::TeamColumn, Twips::toPixels(515));
+    // The model gives the header texts and their centre-bottom alignment.
+    header->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    m_grid->setColumnHidden(RosterTableModel::ConsoleIdColumn, true);
+}
+
+void PlayersTab::AlignRosterGrid() {
+    const int players = m_model->rowCount();
+    if (players == 0)
+        return;
+    m_grid->horizontalHeader()->resizeSection(
+        RosterTableModel::NameColumn, Twips::toPixels(RosterTableModel::nameColumnTwips(players)));
+}
+
+void PlayersTab::flexgridStats_HeaderPressed(int column) {
+    if (m_model->rowCount() == 0)
+        return;
+    m_model->headerClicked(column);
 }
 
 ActionButton *PlayersTab::cmdCust(int index) const {

@@ -10,7 +10,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QTableView;
-class RosterModel;
+class RosterTableModel;
 
 // The "Players" tab: the panel pctTab(0) with the roster grid, the custom message panel
 // and the player menu, and the strip pctFlexBut(0) with the session buttons. Both are
@@ -24,10 +24,15 @@ public:
     PictureBox *strip() const { return m_strip; }
 
     QTableView *flexgridStats() const { return m_grid; }
-    RosterModel *rosterModel() const { return m_model; }
-    // Sets the roster grid's column widths, header format and header texts as the
-    // window's load does.
+    RosterTableModel *rosterModel() const { return m_model; }
+    // Sets the roster grid's column widths and header format as the window's load does.
     void setUpRosterGrid();
+    // The width of column 0 for the players shown: narrower from 30 players on, when the
+    // vertical scroll bar needs the room. An empty grid keeps the width it has.
+    void AlignRosterGrid();
+    // A press on a header cell sorts by that column (descending first, then switching);
+    // ignored while the grid holds no players.
+    void flexgridStats_HeaderPressed(int column);
 
     PictureBox *pctCust() const { return m_pctCust; }
     MultiLineTextBox *txtCust() const { return m_txtCust; }
@@ -56,7 +61,7 @@ private:
     PictureBox *m_panel;
     PictureBox *m_strip;
     QTableView *m_grid = nullptr;
-    RosterModel *m_model = nullptr;
+    RosterTableModel *m_model = nullptr;
     QLabel *m_totalCaption = nullptr;
     PictureBox *m_pctCust = nullptr;
     MultiLineTextBox *m_txtCust = nullptr;

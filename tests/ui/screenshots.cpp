@@ -5,6 +5,7 @@
 // --wide-fonts substitutes the plain DejaVu faces (what a machine without the condensed
 // ones shows) for the design's fonts.
 
+#include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
@@ -33,23 +34,32 @@ namespace {
 
 void fillSamples(form1 &window) {
     ImageList *images = window.ImageList1();
-    RosterModel *roster = window.playersTab()->rosterModel();
-    const QList<QStringList> players{
-        {"[VARN]Sgt.Rock", "42", "38", "9", "48", "Allied", "10.0.0.5:14567", "1"},
-        {"Kettenhund", "35", "31", "12", "61", "Axis", "10.0.0.9:14567", "2"},
-        {"Dunkirk_Dan", "27", "22", "14", "95", "Allied", "10.0.0.12:14567", "3"},
-        {"Panzerfaust99", "19", "17", "20", "120", "Axis", "10.0.0.17:14567", "4"},
-        {"MedicMike", "8", "3", "11", "33", "Allied", "10.0.0.21:14567", "5"},
-        {"Gefreiter Lang", "4", "4", "15", "210", "Axis", "", "-1"}};
-    roster->setRows(players);
-    for (int row = 0; row < players.size(); ++row) {
-        const bool axis = players[row][RosterModel::Team] == QLatin1String("Axis");
-        roster->setCellPicture(row, RosterModel::Team,
-                               QIcon(images->image(axis ? ImageList::Axis : ImageList::Allied)));
-    }
-    for (int column = RosterModel::Score; column <= RosterModel::Team; ++column)
-        roster->setColumnAlignment(column, Qt::AlignHCenter | Qt::AlignBottom);
-    roster->setHeaderPicture(RosterModel::Score, QIcon(images->image(ImageList::SortDescending)));
+    RosterTableModel *roster = window.playersTab()->rosterModel();
+    const auto player = [](const char *name, int score, int kills, int deaths, int ping, int team,
+                           const char *address, int id) {
+        PlayerRecord p;
+        p.Name = QString::fromLatin1(name);
+        p.Score = score;
+        p.Kills = kills;
+        p.Deaths = deaths;
+        p.Ping = ping;
+        p.Team = team;
+        p.Address = QString::fromLatin1(address);
+        p.ConsoleId = id;
+        return p;
+    };
+    roster->setTeamDecorations(QIcon(images->image(ImageList::Axis)),
+                               QIcon(images->image(ImageList::Allied)));
+    roster->setSortMarks(QIcon(images->image(ImageList::SortAscending)),
+                         QIcon(images->image(ImageList::SortDescending)));
+    roster->FillRosterGrid({player("[VARN]Sgt.Rock", 42, 38, 9, 48, 2, "10.0.0.5:14567", 1),
+                            player("Kettenhund", 35, 31, 12, 61, 1, "10.0.0.9:14567", 2),
+                            player("Dunkirk_Dan", 27, 22, 14, 95, 2, "10.0.0.12:14567", 3),
+                            player("Panzerfaust99", 19, 17, 20, 120, 1, "10.0.0.17:14567", 4),
+                            player("MedicMike", 8, 3, 11, 33, 2, "10.0.0.21:14567", 5),
+                            player("Gefreiter Lang", 4, 4, 15, 210, 1, "", -1)});
+    roster->setSort(RosterTableModel::ScoreColumn, RosterTableModel::Descending);
+    roster->SortRosterGrid();
     window.lblAxis()->setText(QStringLiteral("3"));
     window.lblAllied()->setText(QStringLiteral("3"));
     window.lblTotPlayers()->setText(QStringLiteral("6/32"));

@@ -1,5 +1,6 @@
 #include "console/bfcp.h"
 #include "profiles/optionsrules.h"
+#include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
@@ -404,7 +405,7 @@ void TestForm1::gridsAfterLoading() {
     const QList<int> widths{1600, 485, 485, 485, 485, 515};
     for (int column = 0; column < widths.size(); ++column)
         QCOMPARE(header->sectionSize(column), Twips::toPixels(widths[column]));
-    QVERIFY(roster->isColumnHidden(RosterModel::ConsoleId));
+    QVERIFY(roster->isColumnHidden(RosterTableModel::ConsoleIdColumn));
     QAbstractItemModel *model = roster->model();
     QCOMPARE(model->columnCount(), 8);
     QStringList headers;
@@ -428,7 +429,7 @@ void TestForm1::gridsAfterLoading() {
     QCOMPARE(roster->verticalHeader()->defaultSectionSize(), Twips::toPixels(240));
 
     // The models behave as models while rows come and go.
-    for (auto *grid : {roster, settings, bans}) {
+    for (auto *grid : {settings, bans}) {
         auto *textModel = qobject_cast<TextGridModel *>(grid->model());
         QAbstractItemModelTester tester(textModel,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
