@@ -12,6 +12,7 @@
 #include "imagelist.h"
 #include "layout.h"
 #include "mapstab.h"
+#include "monitorsession.h"
 #include "optionstab.h"
 #include "picturebox.h"
 #include "playerstab.h"
@@ -89,6 +90,7 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
     m_tmrPause = new QTimer(this);
     m_tmrPause->setObjectName(QStringLiteral("tmrPause"));
     m_tmrPause->setInterval(100);
+    m_session = new MonitorSession(*this, m_activeSettings, this);
 
     // The Players tab is the one the window opens with.
     for (PictureBox *box : {m_admin->panel(), m_admin->strip(), m_maps->panel(), m_maps->strip(),
@@ -402,12 +404,8 @@ void form1::connectProfiles() {
             }
         }
     });
-    connect(&m_profile, &Profile::refreshIntervalChanged, this, [this](int seconds) {
-        if (seconds == 0)
-            m_tmrRefresh->stop();
-        else
-            m_tmrRefresh->setInterval(seconds * 1000);
-    });
+    connect(&m_profile, &Profile::refreshIntervalChanged, this,
+            [this](int seconds) { m_session->setRefreshSeconds(seconds); });
     connect(&m_profileList, &ProfileList::mainWindowFocusRequested, this,
             [this] { setFocus(Qt::OtherFocusReason); });
 }
@@ -447,7 +445,7 @@ void form1::writeAppSettings() {
 }
 
 void form1::closeStatusSocket() {
-    // Closes the status socket WSCK.
+    m_session->closeStatusSocket();
 }
 
 void form1::unloadAutoMessageWindow() {
@@ -455,5 +453,5 @@ void form1::unloadAutoMessageWindow() {
 }
 
 std::pair<int, int> form1::serverPlayerCounts() const {
-    return {0, 0};
+    return m_session->playerCounts();
 }

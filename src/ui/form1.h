@@ -17,6 +17,7 @@ class BFCP;
 class Banner;
 class ImageList;
 class MapsTab;
+class MonitorSession;
 class OptionsTab;
 class PictureBox;
 class PlayersTab;
@@ -77,6 +78,8 @@ public:
     // The current profile's auto messages as start-up read them.
     const QStringList &autoMessages() const { return m_autoMessages; }
     BFCP *BfCon() const { return m_bfcon; }
+    // Start, Stop, ReLogin, Refresh and the refresh timer, with the status query WSCK.
+    MonitorSession *monitorSession() const { return m_session; }
     Banner *banner() const { return m_banner; }
     ImageList *ImageList1() const { return m_images; }
     PlayersTab *playersTab() const { return m_players; }
@@ -164,6 +167,7 @@ private:
     ActionButton *m_cmdHelp = nullptr;
     QTimer *m_tmrRefresh = nullptr;
     QTimer *m_tmrPause = nullptr;
+    MonitorSession *m_session = nullptr;
     QString m_gameDirectory;
     bool m_unloaded = false;
 };
