@@ -62,6 +62,8 @@ constexpr int BackspaceCode = 8;
 // The code a key press hands to the key handlers, or 0 for a key that types nothing a
 // handler judges: moving keys, Tab, Enter, Delete and shortcuts such as Ctrl+V.
 int typedCode(const QKeyEvent *key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return 0;
     if (key->key() == Qt::Key_Backspace)
         return BackspaceCode;
     const QString text = key->text();

@@ -1,0 +1,103 @@
+#pragma once
+
+// The main window started offscreen in a program folder of its own, with dialogs that
+// answer at once, for the tests of the Options tab and the profiles in the window.
+
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/fakedialogs.h"
+#include "ui/form1.h"
+#include "ui/optionstab.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+inline QByteArray readFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The profile a new window writes: records 8, 10 and 12 span two, three and two lines.
+inline const QByteArray kDefaultProfile =
+    "\"0.0.0.0\"\r\n"
+    "\"username\"\r\n"
+    "\"changeme\"\r\n"
+    "\"10\"\r\n"
+    "\"10\"\r\n"
+    "\"4711\"\r\n"
+    "\"Teamkilling\"\r\n"
+    "\"for TeamKilling!!!\r\n\"\r\n"
+    "\"Vehicle Whore\"\r\n"
+    "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
+    "\"Obscene Language\"\r\n"
+    "\"Please Watch Your Language!!!\r\n\"\r\n"
+    "0\r\n"
+    "\"10\"\r\n"
+    "\"14567\"\r\n";
+
+class WindowRun {
+public:
+    explicit WindowRun(const QString &folder) : m_folder(folder) {
+        env.clock = &clock;
+        env.dialogs = &dialogs;
+        env.desktop = &desktop;
+        env.programFolder = folder;
+    }
+
+    // Builds the window, runs its loading and makes it the active window, so that focus
+    // changes reach the fields as they do for a user.
+    bool start() {
+        window = std::make_unique<form1>(env);
+        window->Form_Load();
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    // Closes the window as the user does: the closing steps write sentrel.ini.
+    void close() {
+        window->close();
+        window.reset();
+    }
+
+    OptionsTab *options() const { return window->optionsTab(); }
+    QLineEdit *field(int index) const { return options()->txtOptions(index); }
+    QWidget *mnuOpt(int index) const { return options()->txtMnuOpt(index); }
+    QString path(const QString &name) const { return QDir(m_folder).filePath(name); }
+
+    // Gives a widget the focus as a click or the Tab key would.
+    static void focus(QWidget *widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+    // Focuses a field and types into it, replacing its text: the focus selects the whole
+    // text, and in a field that has it already Ctrl+A does.
+    static void type(QWidget *field, const QString &keys) {
+        if (field->hasFocus())
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        else
+            focus(field);
+        QTest::keyClicks(field, keys);
+    }
+
+    Environment env;
+    FakeClock clock{5000};
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    std::unique_ptr<form1> window;
+
+private:
+    QString m_folder;
+};

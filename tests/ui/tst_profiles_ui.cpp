@@ -1,0 +1,352 @@
+#include "tst_options_fixture.h"
+
+#include "automsg/automsgfile.h"
+#include "profiles/recordformat.h"
+#include "ui/actionbutton.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+// The profiles as the main window uses them: start-up with sentrel.ini, the server list,
+// ADD and DEL, switching servers, and what survives a restart.
+class TestProfilesUi : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartInEmptyFolder();
+    void iniNamingDeletedProfile();
+    void listShowsExactCfgOnly();
+    void profilesSurviveRestart();
+    void addRefused_data();
+    void addRefused();
+    void addCreatesServer();
+    void deleteLastServerRefused();
+    void deleteAsksThenRemoves();
+    void chooseServer_data();
+    void chooseServer();
+    void choosingWithFailedSaveStays();
+
+private:
+    QStringList comboItems() const;
+    // Writes a profile through a window of its own, then closes it.
+    void makeProfile(const QString &name, const QString &address);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<WindowRun> m_run;
+};
+
+void TestProfilesUi::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_run = std::make_unique<WindowRun>(m_folder->path());
+}
+
+void TestProfilesUi::cleanup() {
+    m_run.reset();
+    m_folder.reset();
+}
+
+QStringList TestProfilesUi::comboItems() const {
+    QStringList items;
+    QComboBox *combo = m_run->options()->Combo1();
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+void TestProfilesUi::makeProfile(const QString &name, const QString &address) {
+    WindowRun maker(m_folder->path());
+    QVERIFY(maker.start());
+    maker.window->pressTab(form1::OptionsTabIndex);
+    maker.dialogs.inputAnswers << name;
+    QTest::mouseClick(maker.options()->cmdServer(0), Qt::LeftButton);
+    WindowRun::type(maker.field(0), address);
+    QTest::mouseClick(maker.options()->cmdSaveOptions(), Qt::LeftButton);
+    maker.close();
+}
+
+void TestProfilesUi::firstStartInEmptyFolder() {
+    QVERIFY(m_run->start());
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    const FakeDialogs::Message &box = m_run->dialogs.messages.first();
+    QCOMPARE(box.text,
+             QStringLiteral("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
+    QCOMPARE(box.title, QStringLiteral("VARN Error"));
+    QCOMPARE(box.icon, Dialogs::Icon::Information);
+
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"Default.cfg", "sentrel.ini"}));
+    QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
+    QCOMPARE(readFile(m_run->path("Default.cfg")).count("\r\n"), 19);
+    QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
+    // The profile holds a password: nobody but its owner may read it.
+    for (const char *name : {"Default.cfg", "sentrel.ini"}) {
+        const QFileDevice::Permissions permissions = QFileInfo(m_run->path(name)).permissions();
+        QVERIFY(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                 QFileDevice::ReadOther | QFileDevice::WriteOther)));
+    }
+
+    QCOMPARE(comboItems(), QStringList{"Default"});
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("Default"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Default.cfg"));
+    QCOMPARE(m_run->field(2)->text(), QStringLiteral("changeme"));
+    QVERIFY(!m_run->options()->cmdSaveOptions()->isEnabled());
+    QVERIFY(m_run->window->autoMessages().isEmpty());
+
+    // Showing the Options tab refills the list and asks nothing.
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    QCOMPARE(comboItems(), QStringList{"Default"});
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+}
+
+void TestProfilesUi::iniNamingDeletedProfile() {
+    QVERIFY(writeFile(m_run->path("sentrel.ini"), "\"Gone.cfg\"\r\n"));
+    QVERIFY(m_run->start());
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    const FakeDialogs::Message &box = m_run->dialogs.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Error Loading Gone.cfg\r\nThis may be due to an upgrade.\r\n"
+                                      "VARN-Sentrel will create a new: Gone.cfg\r\n"
+                                      "Check Your Settings."));
+    QCOMPARE(box.title, QStringLiteral("Creating New Config File"));
+    QCOMPARE(box.icon, Dialogs::Icon::Information);
+    QCOMPARE(readFile(m_run->path("Gone.cfg")), kDefaultProfile);
+    QCOMPARE(comboItems(), QStringList{"Gone"});
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("Gone"));
+}
+
+void TestProfilesUi::listShowsExactCfgOnly() {
+    QVERIFY(writeFile(m_run->path("sentrel.ini"), "\"b.cfg\"\r\n"));
+    for (const char *name : {"A.cfg", "b.cfg", "C.CFG"}) {
+        QByteArray bytes = kDefaultProfile;
+        QVERIFY(writeFile(m_run->path(name), bytes.replace("0.0.0.0", name)));
+    }
+    QVERIFY(m_run->start());
+    QVERIFY(m_run->dialogs.messages.isEmpty());
+    QCOMPARE(comboItems(), (QStringList{"A", "b"}));
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("b"));
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("b.cfg"));
+}
+
+void TestProfilesUi::profilesSurviveRestart() {
+    makeProfile(QStringLiteral("Office"), QStringLiteral("game.example.org"));
+    QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Office.cfg\"\r\n"));
+
+    QVERIFY(m_run->start());
+    QVERIFY(m_run->dialogs.messages.isEmpty());
+    QCOMPARE(comboItems(), (QStringList{"Default", "Office"}));
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("Office"));
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("game.example.org"));
+    QCOMPARE(m_run->window->activeSettings().ServerAddress, QStringLiteral("game.example.org"));
+    QCOMPARE(m_run->window->autoMessages(), AutoMsgFile::defaultMessages());
+    QVERIFY(!m_run->options()->cmdSaveOptions()->isEnabled());
+}
+
+void TestProfilesUi::addRefused_data() {
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+
+    QTest::newRow("cancelled") << std::optional<QString>() << ""
+                               << "" << 0;
+    QTest::newRow("empty") << std::optional<QString>(QString()) << ""
+                           << "" << 0;
+    QTest::newRow("colon") << std::optional<QString>("a:b")
+                           << "Illegal Characters.  Filenames cannot use: \\/:*?<>|\""
+                           << "VARN Sentrel Error" << int(Dialogs::Icon::Critical);
+    QTest::newRow("double quote") << std::optional<QString>("a\"b")
+                                  << "Illegal Characters.  Filenames cannot use: \\/:*?<>|\""
+                                  << "VARN Sentrel Error" << int(Dialogs::Icon::Critical);
+    QTest::newRow("same name in other case")
+        << std::optional<QString>("DEFAULT") << "Name Already in Use. Please use a different name."
+        << "VARN - Error" << int(Dialogs::Icon::None);
+}
+
+void TestProfilesUi::addRefused() {
+    QFETCH(std::optional<QString>, name);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    m_run->dialogs.messages.clear();
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
+
+    m_run->dialogs.inputAnswers << name;
+    QTest::mouseClick(m_run->options()->cmdServer(0), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs.inputs.size(), 1);
+    QCOMPARE(m_run->dialogs.inputs.first().prompt, QStringLiteral("Enter a Server Name"));
+    QCOMPARE(m_run->dialogs.inputs.first().title, QStringLiteral("Add A New Server"));
+    QCOMPARE(m_run->dialogs.messages.size(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty()) {
+        QCOMPARE(m_run->dialogs.messages.first().text, text);
+        QCOMPARE(m_run->dialogs.messages.first().title, title);
+        QCOMPARE(int(m_run->dialogs.messages.first().icon), icon);
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(comboItems(), QStringList{"Default"});
+    QVERIFY(!m_run->options()->cmdSaveOptions()->isEnabled());
+}
+
+void TestProfilesUi::addCreatesServer() {
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    // Edits that the new server takes over, except for its address and credentials.
+    WindowRun::type(m_run->field(0), QStringLiteral("old.example.org"));
+    WindowRun::type(m_run->field(4), QStringLiteral("5"));
+    WindowRun::type(m_run->mnuOpt(1), QStringLiteral("Stop, please"));
+    m_run->dialogs.messages.clear();
+
+    m_run->dialogs.inputAnswers << QStringLiteral("Office");
+    QTest::mouseClick(m_run->options()->cmdServer(0), Qt::LeftButton);
+    QVERIFY(m_run->dialogs.messages.isEmpty());
+    QCOMPARE(comboItems(), (QStringList{"Default", "Office"}));
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("Office"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Office.cfg"));
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(m_run->field(4)->text(), QStringLiteral("5"));
+
+    // Records 1, 2, 3 and 6 hold the placeholders, the others the profile shown before.
+    Record::Reader reader(readFile(m_run->path("Office.cfg")));
+    QStringList records;
+    while (const auto record = reader.next())
+        records << *record;
+    QCOMPARE(records.size(), 15);
+    QCOMPARE(records.mid(0, 6),
+             (QStringList{"0.0.0.0", "username", "changeme", "10", "5", "4711"}));
+    QCOMPARE(records[7], QStringLiteral("Stop, please"));
+    QCOMPARE(records[13], QStringLiteral("10"));
+    QCOMPARE(AutoMsgFile::load(m_run->path("Office.varn")), AutoMsgFile::defaultMessages());
+    QCOMPARE(m_run->window->profile().fields().cycleText, QStringLiteral("15"));
+    // The earlier server keeps its stored values.
+    QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
+
+    // The new server counts as unsaved: leaving the tab asks about it.
+    QVERIFY(m_run->options()->cmdSaveOptions()->isEnabled());
+    m_run->dialogs.answers << Dialogs::Answer::No;
+    m_run->window->pressTab(form1::PlayersTabIndex);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(m_run->dialogs.messages.first().text,
+             QStringLiteral("Save Changes to Office settings?"));
+}
+
+void TestProfilesUi::deleteLastServerRefused() {
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    m_run->dialogs.messages.clear();
+    QTest::mouseClick(m_run->options()->cmdServer(1), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    const FakeDialogs::Message &box = m_run->dialogs.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Unable to delete Default.cfg\r\nYou must have at least One "
+                                      "server config file."));
+    QCOMPARE(box.title, QStringLiteral("VARN Error"));
+    QCOMPARE(box.icon, Dialogs::Icon::Exclamation);
+    QVERIFY(QFile::exists(m_run->path("Default.cfg")));
+    QCOMPARE(comboItems(), QStringList{"Default"});
+}
+
+void TestProfilesUi::deleteAsksThenRemoves() {
+    makeProfile(QStringLiteral("Office"), QStringLiteral("game.example.org"));
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    QCOMPARE(m_run->options()->Combo1()->currentText(), QStringLiteral("Office"));
+
+    m_run->dialogs.answers << Dialogs::Answer::No;
+    QTest::mouseClick(m_run->options()->cmdServer(1), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    const FakeDialogs::Message &box = m_run->dialogs.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Remove ' Office ' from your server list?"));
+    QCOMPARE(box.title, QStringLiteral("VARN - Sentrel"));
+    QCOMPARE(box.icon, Dialogs::Icon::Question);
+    QCOMPARE(box.buttons, Dialogs::Buttons::YesNo);
+    QVERIFY(QFile::exists(m_run->path("Office.cfg")));
+    QCOMPARE(QApplication::focusWidget(), m_run->window.get());
+
+    WindowRun::focus(m_run->field(1));
+    m_run->dialogs.answers << Dialogs::Answer::Yes;
+    QTest::mouseClick(m_run->options()->cmdServer(1), Qt::LeftButton);
+    QVERIFY(!QFile::exists(m_run->path("Office.cfg")));
+    QVERIFY(!QFile::exists(m_run->path("Office.varn")));
+    QCOMPARE(comboItems(), QStringList{"Default"});
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Default.cfg"));
+    QCOMPARE(QApplication::focusWidget(), m_run->window.get());
+
+    m_run->close();
+    QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
+}
+
+void TestProfilesUi::chooseServer_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedAddress");
+
+    QTest::newRow("no edits") << false << 0 << "game.example.org";
+    QTest::newRow("edits saved") << true << int(Dialogs::Answer::Yes) << "edited.example.org";
+    QTest::newRow("edits dropped") << true << int(Dialogs::Answer::No) << "game.example.org";
+}
+
+void TestProfilesUi::chooseServer() {
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(QString, storedAddress);
+    makeProfile(QStringLiteral("Office"), QStringLiteral("game.example.org"));
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    if (edited)
+        WindowRun::type(m_run->field(0), QStringLiteral("edited.example.org"));
+    // The example of a reason message ends with the choice.
+    WindowRun::focus(m_run->mnuOpt(1));
+    QVERIFY(m_run->options()->tmrElapsedTime()->isActive());
+
+    QComboBox *combo = m_run->options()->Combo1();
+    WindowRun::focus(combo);
+    m_run->dialogs.answers << Dialogs::Answer(answer);
+    QTest::keyClick(combo, Qt::Key_Up);
+
+    // Yes saves, which confirms with a box of its own.
+    const bool saved = answer == int(Dialogs::Answer::Yes);
+    QCOMPARE(m_run->dialogs.messages.size(), edited ? (saved ? 2 : 1) : 0);
+    if (edited)
+        QCOMPARE(m_run->dialogs.messages.first().text,
+                 QStringLiteral("Save Changes to Office settings?"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Default"));
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("0.0.0.0"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Default.cfg"));
+    QCOMPARE(m_run->window->activeSettings().ServerAddress, QStringLiteral("0.0.0.0"));
+    QVERIFY(!m_run->options()->cmdSaveOptions()->isEnabled());
+    QVERIFY(!m_run->options()->tmrElapsedTime()->isActive());
+    QVERIFY(readFile(m_run->path("Office.cfg")).startsWith("\"" + storedAddress.toLatin1() + "\""));
+
+    m_run->close();
+    QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
+}
+
+void TestProfilesUi::choosingWithFailedSaveStays() {
+    makeProfile(QStringLiteral("Office"), QStringLiteral("game.example.org"));
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    QLineEdit *port = m_run->field(5);
+    WindowRun::focus(port);
+    QGuiApplication::clipboard()->setText(QStringLiteral("port"));
+    port->paste();
+
+    QComboBox *combo = m_run->options()->Combo1();
+    WindowRun::focus(combo);
+    m_run->dialogs.answers << Dialogs::Answer::Yes;
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(m_run->dialogs.messages.size(), 2);
+    QCOMPARE(m_run->dialogs.messages[1].title, QStringLiteral("VARN - Sentrel Error"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Office"));
+    QCOMPARE(port->text(), QStringLiteral("port"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Office.cfg"));
+    QVERIFY(m_run->options()->cmdSaveOptions()->isEnabled());
+}
+
+QTEST_MAIN(TestProfilesUi)
+#include "tst_profiles_ui.moc"
