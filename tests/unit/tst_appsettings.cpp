@@ -1,6 +1,6 @@
 #include "profiles/appsettings.h"
 #include "profiles/profilelist.h"
-#include "support/recordingdialogs.h"
+#include "support/fakedialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,7 @@ ProfileFields officeFields() {
 
 // What one run of the program holds, started over a folder the test keeps.
 struct Run {
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     ActiveSettings settings;
     Profile profile;
     ProfileList list{profile};
@@ -75,11 +75,11 @@ void TestAppSettings::firstStartInEmptyFolder() {
     Run run(dir.path());
     QVERIFY(!run.app.ReadAppSettings());
 
-    QCOMPARE(run.dialogs.boxes.size(), 1);
-    QCOMPARE(run.dialogs.boxes[0].text,
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].text,
              QString("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
-    QCOMPARE(run.dialogs.boxes[0].title, QString("VARN Error"));
-    QCOMPARE(run.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(run.dialogs.messages[0].title, QString("VARN Error"));
+    QCOMPARE(run.dialogs.messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({"Default.cfg", "sentrel.ini"}));
     QCOMPARE(readFile(dir.filePath("Default.cfg")), kDefaultProfile);
@@ -90,7 +90,7 @@ void TestAppSettings::firstStartInEmptyFolder() {
 
     // The rest of start-up adds no further box.
     run.list.ListProfiles();
-    QCOMPARE(run.dialogs.boxes.size(), 1);
+    QCOMPARE(run.dialogs.messages.size(), 1);
     QCOMPARE(run.list.selectedName(), QString("Default"));
 }
 
@@ -100,8 +100,8 @@ void TestAppSettings::iniNamingDeletedProfile() {
     Run run(dir.path());
     QVERIFY(run.app.ReadAppSettings());
 
-    QCOMPARE(run.dialogs.boxes.size(), 1);
-    QCOMPARE(run.dialogs.boxes[0].title, QString("Creating New Config File"));
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].title, QString("Creating New Config File"));
     QCOMPARE(readFile(dir.filePath("Gone.cfg")), kDefaultProfile);
     QCOMPARE(run.settings.CurrentProfileFile, QString("Gone.cfg"));
     QCOMPARE(readFile(dir.filePath("sentrel.ini")), QByteArray("\"Gone.cfg\"\r\n"));
@@ -125,8 +125,8 @@ void TestAppSettings::unusableIni() {
     Run run(folder);
     QVERIFY(!run.app.ReadAppSettings());
 
-    QCOMPARE(run.dialogs.boxes.size(), 1);
-    QCOMPARE(run.dialogs.boxes[0].title, QString("VARN Error"));
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages[0].title, QString("VARN Error"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({"Default.cfg", "sentrel.ini"}));
     QCOMPARE(readFile(QDir(folder).filePath("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
@@ -136,7 +136,7 @@ void TestAppSettings::unusableIni() {
 void TestAppSettings::existingDefaultIsKept() {
     QTemporaryDir dir;
     {
-        RecordingDialogs quiet;
+        FakeDialogs quiet;
         ActiveSettings scratch;
         Profile writer(scratch, &quiet, dir.path());
         writer.setFields(officeFields());
@@ -186,7 +186,7 @@ void TestAppSettings::profilesSurviveRestart() {
     }
     Run second(dir.path());
     second.start();
-    QVERIFY(second.dialogs.boxes.isEmpty());
+    QVERIFY(second.dialogs.messages.isEmpty());
     QCOMPARE(second.list.entries(), QStringList({"Default", "Office"}));
     QCOMPARE(second.list.selectedName(), QString("Office"));
     QCOMPARE(second.settings.ServerAddress, QString("game.example.org"));

@@ -1,5 +1,5 @@
 #include "profiles/profile.h"
-#include "support/recordingdialogs.h"
+#include "support/fakedialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 // A profile over a fresh folder, with the dialogs it talks to.
 struct Fixture {
     QTemporaryDir dir;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     ActiveSettings settings;
     Profile profile{settings, &dialogs, dir.path()};
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -78,7 +78,7 @@ void TestProfile::defaultsSaveAs19Lines() {
     const QByteArray bytes = readFile(fx.path("Default.cfg"));
     QCOMPARE(bytes, kDefaultFile);
     QCOMPARE(bytes.count("\r\n"), 19);
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
 void TestProfile::savedFileIsOwnerOnly() {
@@ -116,7 +116,7 @@ void TestProfile::roundTripMakesFieldsActive() {
     settings.OptionsChanged = true;
     QVERIFY(other.LoadProfile("Office.cfg"));
     QCOMPARE(other.fields(), f);
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
     QCOMPARE(settings.ServerAddress, QString("game.example.org"));
     QCOMPARE(settings.ConsoleUsername, QString("admin"));
     QCOMPARE(settings.ConsolePassword, QString("s3cr,et"));
@@ -137,10 +137,10 @@ void TestProfile::confirmationBox() {
     QSignalSpy changed(&fx.profile, &Profile::optionsChangedChanged);
     fx.profile.setOptionsChanged(true);
     QVERIFY(fx.profile.SaveProfile("Office.cfg", true));
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].text, QString("Office settings Saved Successfully"));
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].text, QString("Office settings Saved Successfully"));
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN - Sentrel"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Information);
     QCOMPARE(fx.settings.OptionsChanged, false);
     QCOMPARE(changed.last().at(0).toBool(), false);
 }
@@ -245,12 +245,12 @@ void TestProfile::unreadableFileIsRecreated() {
 
     QVERIFY(!fx.profile.LoadProfile("Broken.cfg"));
 
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].text,
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].text,
              QString("Error Loading Broken.cfg\r\nThis may be due to an upgrade.\r\n"
                      "VARN-Sentrel will create a new: Broken.cfg\r\nCheck Your Settings."));
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("Creating New Config File"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Information);
+    QCOMPARE(fx.dialogs.messages[0].title, QString("Creating New Config File"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Information);
 
     // The records read before the failure, then the earlier (default) values.
     const ProfileFields d = ProfileFields::defaults();
@@ -314,12 +314,12 @@ void TestProfile::failedSaveKeepsFileAndSettings() {
 
     QVERIFY(!fx.profile.SaveProfile(file, true));
 
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel Error"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Critical);
-    QVERIFY(fx.dialogs.boxes[0].text.startsWith("Error Saving " + file + "\r\n"));
-    QVERIFY(fx.dialogs.boxes[0].text.contains(reason));
-    QVERIFY(fx.dialogs.boxes[0].text.endsWith("The settings were not saved."));
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN - Sentrel Error"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Critical);
+    QVERIFY(fx.dialogs.messages[0].text.startsWith("Error Saving " + file + "\r\n"));
+    QVERIFY(fx.dialogs.messages[0].text.contains(reason));
+    QVERIFY(fx.dialogs.messages[0].text.endsWith("The settings were not saved."));
     QCOMPARE(readFile(fx.path("Keep.cfg")), stored);
     QCOMPARE(fx.settings.ServerAddress, before.ServerAddress);
     QCOMPARE(fx.settings.ConsolePort, before.ConsolePort);
@@ -333,7 +333,7 @@ void TestProfile::fileNameCannotLeaveFolder() {
     const QString inner = outer.filePath("program");
     QVERIFY(QDir().mkpath(inner));
     writeFile(outer.filePath("outside.cfg"), kDefaultFile);
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     ActiveSettings settings;
     Profile profile(settings, &dialogs, inner);
 

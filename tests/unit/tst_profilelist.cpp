@@ -1,7 +1,7 @@
 #include "automsg/automsgfile.h"
 #include "profiles/profilelist.h"
 #include "profiles/recordformat.h"
-#include "support/recordingdialogs.h"
+#include "support/fakedialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ ProfileFields officeFields() {
 
 struct Fixture {
     QTemporaryDir dir;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     ActiveSettings settings;
     Profile profile{settings, &dialogs, dir.path()};
     ProfileList list{profile};
@@ -54,7 +54,7 @@ struct Fixture {
     // Writes a profile file behind the program's back.
     void addProfile(const QString &file, const ProfileFields &fields = ProfileFields::defaults()) {
         ActiveSettings scratch;
-        RecordingDialogs quiet;
+        FakeDialogs quiet;
         Profile writer(scratch, &quiet, dir.path());
         writer.setFields(fields);
         QVERIFY(writer.SaveProfile(file, false));
@@ -104,7 +104,7 @@ void TestProfileList::listCaseRules() {
     QCOMPARE(fx.profile.fields(), b);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(selected.size(), 1);
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
 void TestProfileList::selection_data() {
@@ -146,7 +146,7 @@ void TestProfileList::emptyFolder() {
     QCOMPARE(fx.list.selectedIndex(), -1);
     QCOMPARE(selected.size(), 0);
     QVERIFY(!fx.list.DeleteServer());
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
 void TestProfileList::addRefused_data() {
@@ -190,12 +190,12 @@ void TestProfileList::addRefused() {
     QCOMPARE(fx.dialogs.inputs[0].prompt, QString("Enter a Server Name"));
     QCOMPARE(fx.dialogs.inputs[0].title, QString("Add A New Server"));
     if (text.isEmpty()) {
-        QVERIFY(fx.dialogs.boxes.isEmpty());
+        QVERIFY(fx.dialogs.messages.isEmpty());
     } else {
-        QCOMPARE(fx.dialogs.boxes.size(), 1);
-        QCOMPARE(fx.dialogs.boxes[0].text, text);
-        QCOMPARE(fx.dialogs.boxes[0].title, title);
-        QCOMPARE(int(fx.dialogs.boxes[0].icon), icon);
+        QCOMPARE(fx.dialogs.messages.size(), 1);
+        QCOMPARE(fx.dialogs.messages[0].text, text);
+        QCOMPARE(fx.dialogs.messages[0].title, title);
+        QCOMPARE(int(fx.dialogs.messages[0].icon), icon);
     }
     QCOMPARE(fx.files(), before);
     QCOMPARE(fx.list.entries(), QStringList({"Office"}));
@@ -213,7 +213,7 @@ void TestProfileList::addCreatesServer() {
 
     fx.list.cmdServer_Click(0);
 
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
     QCOMPARE(fx.list.entries(), QStringList({"New Server", "Office"}));
     QCOMPARE(fx.list.selectedName(), QString("New Server"));
     QCOMPARE(fx.settings.CurrentProfileFile, QString("New Server.cfg"));
@@ -241,8 +241,8 @@ void TestProfileList::addThatCannotSaveChangesNothing() {
 
     QVERIFY(!fx.list.AddServer());
 
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel Error"));
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN - Sentrel Error"));
     QVERIFY(!QFile::exists(fx.path("Blocked.varn")));
     QCOMPARE(fx.settings.CurrentProfileFile, QString("Office.cfg"));
     QCOMPARE(fx.profile.fields(), officeFields());
@@ -256,12 +256,12 @@ void TestProfileList::deleteLastServerRefused() {
 
     fx.list.cmdServer_Click(1);
 
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
     QCOMPARE(
-        fx.dialogs.boxes[0].text,
+        fx.dialogs.messages[0].text,
         QString("Unable to delete Office.cfg\r\nYou must have at least One server config file."));
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN Error"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Exclamation);
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN Error"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Exclamation);
     QVERIFY(QFile::exists(fx.path("Office.cfg")));
 }
 
@@ -276,11 +276,11 @@ void TestProfileList::deleteAsksFirst() {
 
     fx.dialogs.answers.append(Dialogs::Answer::No);
     QVERIFY(!fx.list.DeleteServer());
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].text, QString("Remove ' Office ' from your server list?"));
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN - Sentrel"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Question);
-    QCOMPARE(fx.dialogs.boxes[0].buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].text, QString("Remove ' Office ' from your server list?"));
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN - Sentrel"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Question);
+    QCOMPARE(fx.dialogs.messages[0].buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(fx.files(), QStringList({"Alpha.cfg", "Office.cfg", "Office.varn"}));
     QCOMPARE(focus.size(), 1);
 
@@ -301,7 +301,7 @@ void TestProfileList::scrollSavesCurrentProfile() {
     fx.profile.fields().txtOptions[0] = "scrolled.example.org";
     fx.list.Combo1_Scroll();
     QCOMPARE(recordsOf(fx.path("Office.cfg")).value(0), QString("scrolled.example.org"));
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
 void TestProfileList::askToSaveChanges() {
@@ -311,18 +311,18 @@ void TestProfileList::askToSaveChanges() {
 
     // Clean: nothing to ask.
     fx.list.AskToSaveChanges();
-    QVERIFY(fx.dialogs.boxes.isEmpty());
+    QVERIFY(fx.dialogs.messages.isEmpty());
 
     // No: the edit is thrown away.
     fx.profile.fields().txtOptions[1] = "edited";
     fx.profile.setOptionsChanged(true);
     fx.dialogs.answers.append(Dialogs::Answer::No);
     fx.list.AskToSaveChanges();
-    QCOMPARE(fx.dialogs.boxes.size(), 1);
-    QCOMPARE(fx.dialogs.boxes[0].text, QString("Save Changes to Office settings?"));
-    QCOMPARE(fx.dialogs.boxes[0].title, QString("VARN Sentrel"));
-    QCOMPARE(fx.dialogs.boxes[0].icon, Dialogs::Icon::Question);
-    QCOMPARE(fx.dialogs.boxes[0].buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].text, QString("Save Changes to Office settings?"));
+    QCOMPARE(fx.dialogs.messages[0].title, QString("VARN Sentrel"));
+    QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Question);
+    QCOMPARE(fx.dialogs.messages[0].buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(fx.profile.fields().txtOptions[1], QString("boss"));
     QCOMPARE(fx.settings.OptionsChanged, false);
 
@@ -331,8 +331,8 @@ void TestProfileList::askToSaveChanges() {
     fx.profile.setOptionsChanged(true);
     fx.dialogs.answers.append(Dialogs::Answer::Yes);
     fx.list.AskToSaveChanges();
-    QCOMPARE(fx.dialogs.boxes.size(), 3);
-    QCOMPARE(fx.dialogs.boxes[2].text, QString("Office settings Saved Successfully"));
+    QCOMPARE(fx.dialogs.messages.size(), 3);
+    QCOMPARE(fx.dialogs.messages[2].text, QString("Office settings Saved Successfully"));
     QCOMPARE(recordsOf(fx.path("Office.cfg")).value(1), QString("edited"));
     QCOMPARE(fx.settings.ConsoleUsername, QString("edited"));
     QCOMPARE(fx.settings.OptionsChanged, false);
