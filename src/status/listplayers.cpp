@@ -1,6 +1,7 @@
 #include "listplayers.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -121,14 +122,34 @@ AddressTableReading parseAddressTable(const QString &reply, const QStringList &k
 }
 
 void MatchPlayerAddresses(Roster &roster, const AddressTable &table) {
-    for (PlayerRecord &player : roster) {
-        if (!player.Address.isEmpty())
+    // A name exactly as the console prints it claims its line first; only then are blanks
+    // around names ignored, and only for lines nobody claimed. Otherwise " Bob" - another
+    // player - would take Bob's address and console id, and a kick would hit Bob.
+    std::vector<bool> claimed(table.size(), false);
+    std::vector<bool> matched(roster.size(), false);
+    const auto assign = [&](qsizetype i, qsizetype j) {
+        roster[i].Address = table[j].Address;
+        roster[i].ConsoleId = table[j].ConsoleId;
+        matched[i] = true;
+    };
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        if (!roster[i].Address.isEmpty())
             continue;
-        const QString name = trimBlanks(player.Name);
-        for (const AddressRecord &record : table) {
-            if (trimBlanks(record.Name) == name) {
-                player.Address = record.Address;
-                player.ConsoleId = record.ConsoleId;
+        for (qsizetype j = 0; j < table.size(); ++j) {
+            if (table[j].Name == roster[i].Name) {
+                assign(i, j);
+                claimed[j] = true;
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        if (matched[i] || !roster[i].Address.isEmpty())
+            continue;
+        const QString name = trimBlanks(roster[i].Name);
+        for (qsizetype j = 0; j < table.size(); ++j) {
+            if (!claimed[j] && trimBlanks(table[j].Name) == name) {
+                assign(i, j);
                 break;
             }
         }

@@ -43,5 +43,7 @@ struct AddressTableReading {
 AddressTableReading parseAddressTable(const QString &reply, const QStringList &knownNames = {});
 
 // Gives each roster entry without an address the address and console id of the first
-// table line with the same name (blanks around either ignored; letter case counts).
+// table line with the same name. A line whose name is exactly the roster name wins; after
+// that, blanks around names are ignored for the lines no roster name matched exactly.
+// Letter case counts.
 void MatchPlayerAddresses(Roster &roster, const AddressTable &table);

@@ -182,8 +182,9 @@ void TestLookup::matching() {
     MatchPlayerAddresses(roster, table);
     QCOMPARE(describe(roster), (QStringList{
                                    "Al|10.0.0.5:14567|1",
-                                   // The same name twice: both get the first line of that name.
-                                   "Twin|10.0.0.6:14567|2",
+                                   // The exact name claims its own line; blanks around a
+                                   // name only count for a line no exact name took.
+                                   "Twin|10.0.0.7:14567|3",
                                    " Twin|10.0.0.6:14567|2",
                                    // Letter case counts.
                                    "CASE||-1",
@@ -192,6 +193,13 @@ void TestLookup::matching() {
                                    // An entry that has an address is left alone.
                                    "Nobody|kept|-1",
                                }));
+
+    // Blanks around another player's name do not take that player's line, even when the
+    // console printed no line of its own for the name with blanks.
+    Roster pair{named(" Bob "), named("Bob"), named("Bob")};
+    MatchPlayerAddresses(pair, {{7, "10.0.0.7:14567", "Bob"}});
+    QCOMPARE(describe(pair),
+             (QStringList{" Bob ||-1", "Bob|10.0.0.7:14567|7", "Bob|10.0.0.7:14567|7"}));
 }
 
 QTEST_GUILESS_MAIN(TestLookup)
