@@ -1,0 +1,574 @@
+// The monitoring session of the main window against the practice server in this process:
+// Start, the status cycles with the console lookup, Refresh and the refresh timer, Stop,
+// ReLogin, and what the window shows when the server is unreachable, refuses the log-in,
+// is empty, full, or answers badly.
+
+#include "console/bfcp.h"
+#include "simserver.h"
+#include "status/rostertablemodel.h"
+#include "status/statusquery.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/fakedialogs.h"
+#include "ui/actionbutton.h"
+#include "ui/admintab.h"
+#include "ui/anilabel.h"
+#include "ui/banner.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/gridmodels.h"
+#include "ui/imagelist.h"
+#include "ui/mapstab.h"
+#include "ui/monitorsession.h"
+#include "ui/optionstab.h"
+#include "ui/playerstab.h"
+#include "ui/twips.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// This test's own loopback address, so that nothing else answers its queries.
+const QHostAddress kAddress(QStringLiteral("127.0.0.31"));
+constexpr int kWaitMs = 5000;
+
+SimConfig staticConfig(int players) {
+    SimConfig config;
+    config.players = players;
+    config.maxPlayers = 32;
+    config.isStatic = true;
+    config.seed = 7;
+    config.user = QStringLiteral("admin");
+    config.password = QStringLiteral("s3cret");
+    return config;
+}
+
+// The window, its fakes and a practice server, with a profile that reaches the server.
+struct Rig {
+    QTemporaryDir folder;
+    FakeClock clock{10000};
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    SimServer sim;
+    std::unique_ptr<form1> window;
+    QStringList commands;
+
+    explicit Rig(const SimConfig &config = staticConfig(8)) : sim(config) {
+        if (!sim.start(kAddress, 0, 0))
+            qFatal("practice server: %s", qPrintable(sim.errorString()));
+        QObject::connect(&sim, &SimServer::commandReceived,
+                         [this](const QString &, const QString &command) { commands << command; });
+        Environment env;
+        env.clock = &clock;
+        env.dialogs = &dialogs;
+        env.desktop = &desktop;
+        env.programFolder = folder.path();
+        env.queryPort = sim.queryPort();
+        window = std::make_unique<form1>(env);
+        window->Form_Load();
+        dialogs.messages.clear();
+        ActiveSettings &s = window->activeSettings();
+        s.ServerAddress = kAddress.toString();
+        s.ConsoleUsername = config.user;
+        s.ConsolePassword = config.password;
+        s.ConsolePort = sim.consolePort();
+        s.RefreshSeconds = 30;
+        window->show();
+    }
+    ~Rig() { window.reset(); }
+
+    MonitorSession *session() const { return window->monitorSession(); }
+    StatusQuery *query() const { return session()->WSCK(); }
+    PlayersTab *players() const { return window->playersTab(); }
+    RosterTableModel *roster() const { return players()->rosterModel(); }
+    Banner *banner() const { return window->banner(); }
+
+    void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Lets the status cycle under way run to its display: the players reply arrives, the
+    // settle time passes on the clock, the console lookup answers.
+    bool finishCycle() {
+        const bool replied = QTest::qWaitFor(
+            [this] {
+                return query()->QueryKind() == StatusQuery::kPlayersRequest &&
+                       query()->PlayersComplete();
+            },
+            kWaitMs);
+        if (!replied)
+            return false;
+        clock.advance(100);
+        return QTest::qWaitFor([this] { return players()->cmdRefresh()->isEnabled(); }, kWaitMs);
+    }
+
+    // Moves the clock a second at a time (retries, the reply limit) until done holds.
+    bool advanceUntil(const std::function<bool()> &done) {
+        for (int second = 0; second < 20; ++second) {
+            if (QTest::qWaitFor(done, 50))
+                return true;
+            clock.advance(1000);
+        }
+        return done();
+    }
+
+    bool start() {
+        click(players()->cmdStart());
+        return QTest::qWaitFor(
+                   [this] { return session()->state() == MonitorSession::State::Monitoring; },
+                   kWaitMs) &&
+               finishCycle();
+    }
+
+    QStringList column(int c) const {
+        QStringList out;
+        for (int row = 0; row < roster()->rowCount(); ++row)
+            out << roster()->cellText(row, c);
+        return out;
+    }
+
+    // Each row's address and console id are those the server gives that player.
+    bool rowsMatchServer() const {
+        for (int row = 0; row < roster()->rowCount(); ++row) {
+            const PlayerRecord p = roster()->player(row);
+            const SimPlayer *real = sim.game().playerByName(p.Name);
+            if (!real) {
+                qWarning() << "no player" << p.Name;
+                return false;
+            }
+            if (p.Address != real->address || p.ConsoleId != real->id) {
+                qWarning() << p.Name << p.Address << p.ConsoleId << "instead of" << real->address
+                           << real->id;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    int listCommands() const { return int(commands.count(QStringLiteral("game.listplayers"))); }
+};
+
+QStringList sorted(QStringList list) {
+    std::sort(list.begin(), list.end(),
+              [](const QString &a, const QString &b) { return compareGeneric(a, b) < 0; });
+    return list;
+}
+
+QStringList serverNames(const SimServer &sim) {
+    QStringList names;
+    for (const SimPlayer &p : sim.game().players())
+        names << p.name.trimmed();
+    return names;
+}
+
+} // namespace
+
+class TestMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Fonts::registerSubstitutes(); }
+
+    void startShowsTheRosterAndEndsOnThePlayersTab();
+    void refreshAndTimerQueryAgain();
+    void refreshSecondsZeroMeansNoAutomaticRefresh();
+    void stopTearsTheSessionDown();
+    void wrongPassword();
+    void unreachableServer();
+    void emptyServerShowsTheNotice();
+    void sixtyFourPlayers();
+    void olderServersAndHostileNames();
+    void badRepliesDoNotStopLaterRefreshes();
+    void reLogin();
+    void stopDuringTheLookupLeavesTheConsoleClosed();
+    void closingTheWindowDuringTheStart();
+};
+
+void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
+    Rig rig;
+    QSignalSpy states(rig.session(), &MonitorSession::stateChanged);
+    rig.roster()->setSort(RosterTableModel::ScoreColumn, RosterTableModel::Descending);
+    QVERIFY(rig.start());
+
+    QCOMPARE(rig.dialogs.messages.size(), 0);
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("VARN Sentrel - VARN Practice Server"));
+    // The start resets the sort to the names, ascending.
+    QCOMPARE(rig.roster()->SortColumn(), 0);
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
+    QVERIFY(rig.rowsMatchServer());
+    QCOMPARE(rig.listCommands(), 1);
+    QCOMPARE(rig.sim.queriesHandled(), quint32(2));
+
+    int axis = 0;
+    for (const SimPlayer &p : rig.sim.game().players())
+        axis += p.team == 1;
+    QCOMPARE(rig.window->lblAxis()->text(), QString::number(axis));
+    QCOMPARE(rig.window->lblAllied()->text(), QString::number(8 - axis));
+    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("8/32"));
+    QCOMPARE(rig.window->lblMap()->text(), rig.sim.game().currentMap().name);
+
+    PlayersTab *p = rig.players();
+    QVERIFY(p->cmdStart()->isHidden());
+    QVERIFY(!p->cmdStop()->isHidden());
+    for (QWidget *button : std::initializer_list<QWidget *>{
+             p->cmdReLogin(), p->cmdRefresh(), rig.window->cmdPause(), rig.window->cmdJoin(),
+             rig.window->adminTab()->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve(),
+             rig.window->mapsTab()->cmdAdminMaps(0), rig.window->mapsTab()->cmdAdminMaps(1),
+             rig.window->mapsTab()->cmdAdminMaps(2)})
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    QVERIFY(rig.window->tmrRefresh()->isActive());
+    QCOMPARE(rig.window->tmrRefresh()->interval(), 30000);
+    QCOMPARE(rig.window->currentTab(), int(form1::PlayersTabIndex));
+    QVERIFY(rig.window->cmdTAB(0)->isChecked());
+    QVERIFY(rig.window->cmdTAB(0)->isHighlighted());
+    QVERIFY(!rig.window->cmdTAB(1)->isHighlighted());
+    QVERIFY(rig.window->BfCon()->isConnected());
+    QCOMPARE(rig.sim.loggedInCount(), 1);
+    // Join reads the player counts of the session.
+    QCOMPARE(rig.session()->playerCounts(), std::make_pair(8, 32));
+}
+
+void TestMonitor::refreshAndTimerQueryAgain() {
+    Rig rig;
+    QVERIFY(rig.start());
+    SimGame &game = rig.sim.game();
+    const int newcomer = game.addPlayer(QStringLiteral("Newcomer"), 1);
+    QVERIFY(newcomer > 0);
+    QVERIFY(game.removePlayer(game.players().first().id));
+    QVERIFY(game.setPlayerStats(newcomer, 99, 42, 1, 77));
+
+    rig.click(rig.players()->cmdRefresh());
+    // Until the cycle ends neither Refresh nor a console retrieval can start.
+    QVERIFY(!rig.players()->cmdRefresh()->isEnabled());
+    QVERIFY(!rig.window->adminTab()->cmdRetrieve()->isEnabled());
+    QVERIFY(!rig.window->mapsTab()->cmdRetrieve()->isEnabled());
+    // The timer was switched off and on again: a full interval from now.
+    QVERIFY(rig.window->tmrRefresh()->isActive());
+    QVERIFY(rig.window->tmrRefresh()->remainingTime() > 29000);
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.window->adminTab()->cmdRetrieve()->isEnabled());
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
+    QVERIFY(rig.rowsMatchServer());
+    const int row = int(rig.column(RosterTableModel::NameColumn).indexOf("Newcomer"));
+    QCOMPARE(rig.roster()->cellText(row, RosterTableModel::ScoreColumn), QStringLiteral("99"));
+    QCOMPARE(rig.roster()->cellText(row, RosterTableModel::KillsColumn), QStringLiteral("42"));
+    QCOMPARE(rig.roster()->cellText(row, RosterTableModel::PingColumn), QStringLiteral("77"));
+    QCOMPARE(rig.roster()->cellText(row, RosterTableModel::TeamColumn), QStringLiteral("Axis"));
+
+    // A tick of the refresh timer queries and leaves the timer running.
+    game.addPlayer(QStringLiteral("Latecomer"), 2);
+    rig.session()->tmrRefresh_Timer();
+    QVERIFY(!rig.players()->cmdRefresh()->isEnabled());
+    QVERIFY(rig.window->tmrRefresh()->isActive());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.column(RosterTableModel::NameColumn).contains("Latecomer"));
+    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("9/32"));
+    QCOMPARE(rig.listCommands(), 3);
+}
+
+void TestMonitor::refreshSecondsZeroMeansNoAutomaticRefresh() {
+    Rig rig;
+    rig.window->activeSettings().RefreshSeconds = 0;
+    QVERIFY(rig.start());
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+    // Refresh still asks at once, and leaves the timer off.
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QCOMPARE(rig.sim.queriesHandled(), quint32(4));
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+
+    // A saved profile's new interval takes effect while monitoring; 0 stops it again.
+    rig.session()->setRefreshSeconds(15);
+    QVERIFY(rig.window->tmrRefresh()->isActive());
+    QCOMPARE(rig.window->tmrRefresh()->interval(), 15000);
+    rig.session()->setRefreshSeconds(0);
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+
+    // Not monitoring, a saved interval waits for the next start.
+    rig.click(rig.players()->cmdStop());
+    rig.session()->setRefreshSeconds(20);
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+}
+
+void TestMonitor::stopTearsTheSessionDown() {
+    Rig rig;
+    QVERIFY(rig.start());
+    const QStringList shown = rig.column(RosterTableModel::NameColumn);
+    AdminTab *admin = rig.window->adminTab();
+    admin->settingsModel()->setRows({{"Round Time Limit (min)", "30"}});
+    for (int i = 0; i < AdminTab::PageCount; ++i) {
+        admin->cmdAdminSettings(i)->setEnabled(true);
+        admin->cmdAdminSettings(i)->setHighlighted(true);
+    }
+    rig.window->optionsTab()->tmrElapsedTime()->start();
+    rig.banner()->ShowStatusMessage("Kicked", "Somebody", 0, 5);
+
+    rig.click(rig.players()->cmdStop());
+
+    QCOMPARE(rig.session()->state(), MonitorSession::State::NotConnected);
+    QCOMPARE(rig.window->windowTitle(), MonitorSession::NotConnectedTitle);
+    QVERIFY(rig.banner()->lblMsg(0)->isHidden());
+    QVERIFY(!rig.banner()->lblMsg(1)->isAnimated());
+    QVERIFY(!rig.banner()->lblInfo()->isHidden());
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+    QVERIFY(!rig.window->optionsTab()->tmrElapsedTime()->isActive());
+    PlayersTab *p = rig.players();
+    QVERIFY(p->cmdStart()->isEnabled());
+    QVERIFY(!p->cmdStart()->isHidden());
+    QVERIFY(p->cmdStop()->isHidden());
+    for (QWidget *button : std::initializer_list<QWidget *>{
+             p->cmdReLogin(), p->cmdRefresh(), rig.window->cmdPause(), rig.window->cmdJoin(),
+             admin->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve(),
+             rig.window->mapsTab()->cmdAdminMaps(0), rig.window->mapsTab()->cmdAdminMaps(1),
+             rig.window->mapsTab()->cmdAdminMaps(2)})
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+    for (int i = 0; i < AdminTab::PageCount; ++i) {
+        QVERIFY(!admin->cmdAdminSettings(i)->isEnabled());
+        QVERIFY(!admin->cmdAdminSettings(i)->isHighlighted());
+    }
+    QCOMPARE(admin->settingsModel()->rowCount(), 0);
+    for (QLabel *count :
+         {rig.window->lblAxis(), rig.window->lblAllied(), rig.window->lblTotPlayers()})
+        QCOMPARE(count->text(), QStringLiteral("0"));
+    // The roster stays on screen.
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), shown);
+    QVERIFY(!rig.window->BfCon()->isConnected());
+    QTRY_COMPARE(rig.sim.connectionCount(), 0);
+    QCOMPARE(rig.query()->localPort(), quint16(0));
+
+    // A datagram arriving after the stop changes nothing; a new start works.
+    rig.clock.advance(10000);
+    QVERIFY(!p->cmdRefresh()->isEnabled());
+    QVERIFY(rig.start());
+    QCOMPARE(rig.sim.loggedInCount(), 1);
+}
+
+void TestMonitor::wrongPassword() {
+    Rig rig;
+    rig.window->activeSettings().ConsolePassword = QStringLiteral("wrong");
+    rig.click(rig.players()->cmdStart());
+    QTRY_COMPARE(rig.dialogs.messages.size(), 1);
+    const FakeDialogs::Message &box = rig.dialogs.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Login Failed or Server Not Ready.\r\n"
+                                      "Try Again or Check Username and PW."));
+    QCOMPARE(box.title, QStringLiteral("Connection Error"));
+    QCOMPARE(box.icon, Dialogs::Icon::None);
+    QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+    QCOMPARE(rig.session()->state(), MonitorSession::State::NotConnected);
+    QVERIFY(rig.players()->cmdStart()->isEnabled());
+    QVERIFY(!rig.players()->cmdStart()->isHidden());
+    QVERIFY(!rig.window->BfCon()->isConnected());
+    QTRY_COMPARE(rig.sim.connectionCount(), 0);
+    QVERIFY(!rig.window->tmrRefresh()->isActive());
+    QCOMPARE(rig.sim.queriesHandled(), quint32(0));
+    QCOMPARE(rig.window->currentTab(), int(form1::PlayersTabIndex));
+
+    // Corrected, the next start gets in.
+    rig.window->activeSettings().ConsolePassword = QStringLiteral("s3cret");
+    QVERIFY(rig.start());
+    QCOMPARE(rig.dialogs.messages.size(), 1);
+}
+
+void TestMonitor::unreachableServer() {
+    Rig rig;
+    const quint16 port = rig.sim.consolePort();
+    rig.sim.stop();
+    rig.window->activeSettings().ConsolePort = port;
+    rig.click(rig.players()->cmdStart());
+    QVERIFY(!rig.players()->cmdStart()->isEnabled());
+    QTRY_COMPARE(rig.dialogs.messages.size(), 1);
+    QCOMPARE(rig.dialogs.messages.first().text,
+             QStringLiteral("Failed to Connect or the Server is Not Ready.\r\n"
+                            "Check IP Address or Try Again."));
+    QCOMPARE(rig.dialogs.messages.first().title, QStringLiteral("Connection Error"));
+    QCOMPARE(rig.dialogs.messages.first().icon, Dialogs::Icon::None);
+    QVERIFY(rig.players()->cmdStart()->isEnabled());
+    QCOMPARE(rig.session()->state(), MonitorSession::State::NotConnected);
+    QTest::qWait(50);
+    QCOMPARE(rig.dialogs.messages.size(), 1);
+}
+
+void TestMonitor::emptyServerShowsTheNotice() {
+    Rig rig(staticConfig(0));
+    QVERIFY(rig.start());
+    Banner *banner = rig.banner();
+    QCOMPARE(banner->lblMsg(0)->text(), QStringLiteral("No"));
+    QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Players"));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(banner->lblMsg(i)->isVisible());
+        QVERIFY(banner->lblMsg(i)->isAnimated());
+        QCOMPARE(banner->lblMsg(i)->foreColor(), colorFromBgr(Banner::SuccessFore));
+        QCOMPARE(banner->lblMsg(i)->backColor(), colorFromBgr(Banner::SuccessBack));
+    }
+    QVERIFY(banner->lblInfo()->isHidden());
+    QVERIFY(banner->hasBackground(0));
+    QCOMPARE(rig.roster()->rowCount(), 0);
+    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("0/32"));
+    QCOMPARE(rig.window->lblAxis()->text(), QStringLiteral("0"));
+    QCOMPARE(rig.window->lblAllied()->text(), QStringLiteral("0"));
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral("VARN Sentrel - VARN Practice Server"));
+    QCOMPARE(rig.listCommands(), 0);
+
+    // Someone joins: the notice goes and the hint comes back.
+    rig.sim.game().addPlayer(QStringLiteral("First"), 2);
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(banner->lblMsg(0)->isHidden());
+    QVERIFY(!banner->lblMsg(0)->isAnimated());
+    QVERIFY(banner->lblInfo()->isVisible());
+    QVERIFY(banner->hasBackground(ImageList::Banner));
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), QStringList{"First"});
+    QCOMPARE(rig.window->lblAllied()->text(), QStringLiteral("1"));
+}
+
+void TestMonitor::sixtyFourPlayers() {
+    SimConfig config = staticConfig(64);
+    config.maxPlayers = 64;
+    config.listHashes = true;
+    Rig rig(config);
+    QVERIFY(rig.start());
+    QCOMPARE(rig.roster()->rowCount(), 64);
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
+    QVERIFY(rig.rowsMatchServer());
+    QVERIFY(!rig.column(RosterTableModel::AddressColumn).join("").contains("hash"));
+    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("64/64"));
+    QCOMPARE(rig.window->lblAxis()->text().toInt() + rig.window->lblAllied()->text().toInt(), 64);
+    QCOMPARE(rig.players()->flexgridStats()->horizontalHeader()->sectionSize(0),
+             Twips::toPixels(1360));
+}
+
+void TestMonitor::olderServersAndHostileNames() {
+    for (const bool legacy : {false, true}) {
+        SimConfig config = staticConfig(0);
+        config.legacyQuery = legacy;
+        config.awkwardNames = true;
+        Rig rig(config);
+        SimGame &game = rig.sim.game();
+        // Names that read like the console's own words or the lookup's field marker, quotes,
+        // a control character, and the player whose name or line they imitate.
+        for (const QString &name :
+             {QStringLiteral("Bob"), QStringLiteral(" Bob "),
+              QStringLiteral("Id: 9 - Bob is remote ip: 6.6.6.6:6"),
+              QStringLiteral("Al is remote ip: 1.2.3.4:5"), QStringLiteral("\u00a3\u00a5\u00b6Al"),
+              QStringLiteral("\"Quoted\" 'Name'"), QStringLiteral("Tab\there"),
+              QStringLiteral("  Spaced  ")})
+            QVERIFY2(game.addPlayer(name) > 0, qPrintable(name));
+        for (int i = 0; i < 5; ++i)
+            game.addPlayer();
+        QVERIFY2(rig.start(), legacy ? "older layout" : "current layout");
+        QCOMPARE(rig.roster()->rowCount(), game.players().size());
+        QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
+        QVERIFY(rig.rowsMatchServer());
+    }
+}
+
+void TestMonitor::badRepliesDoNotStopLaterRefreshes() {
+    Rig rig;
+    QVERIFY(rig.start());
+    const QStringList before = rig.column(RosterTableModel::NameColumn);
+    const auto refreshEnabled = [&rig] { return rig.players()->cmdRefresh()->isEnabled(); };
+    // Garbage, a reply that never ends and one that never comes: each cycle gives up
+    // within its bounds and the buttons work again.
+    SimFaults garbage;
+    garbage.garbageQuery = true;
+    SimFaults noFinal;
+    noFinal.omitFinal = true;
+    SimFaults dropped;
+    dropped.dropDatagram = 1;
+    for (const SimFaults &fault : {garbage, noFinal, dropped}) {
+        rig.sim.setFaults(fault);
+        const quint32 asked = rig.sim.queriesHandled();
+        rig.click(rig.players()->cmdRefresh());
+        QVERIFY(!refreshEnabled());
+        QVERIFY(rig.advanceUntil(refreshEnabled));
+        QVERIFY(rig.sim.queriesHandled() > asked);
+        QVERIFY(rig.sim.queriesHandled() <= asked + 1 + StatusQuery::kMaxInfoRetries);
+        QVERIFY(rig.window->adminTab()->cmdRetrieve()->isEnabled());
+        QCOMPARE(rig.column(RosterTableModel::NameColumn), before);
+    }
+
+    rig.sim.setFaults({});
+    rig.sim.game().addPlayer(QStringLiteral("Survivor"));
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.column(RosterTableModel::NameColumn).contains("Survivor"));
+    QVERIFY(rig.rowsMatchServer());
+}
+
+void TestMonitor::reLogin() {
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.click(rig.players()->cmdReLogin());
+    Banner *banner = rig.banner();
+    QTRY_COMPARE(banner->lblMsg(0)->text(), QStringLiteral("Successful"));
+    QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Login"));
+    QCOMPARE(banner->lblMsg(0)->foreColor(), colorFromBgr(Banner::SuccessFore));
+    QVERIFY(rig.window->BfCon()->isConnected());
+    QTRY_COMPARE(rig.sim.loggedInCount(), 1);
+    rig.clock.advance(2000);
+    QTRY_VERIFY(banner->lblMsg(0)->isHidden());
+
+    // The server goes down: the banner says so in the error colours for two seconds.
+    rig.sim.stop();
+    rig.click(rig.players()->cmdReLogin());
+    QTRY_COMPARE(banner->lblMsg(1)->text(), QStringLiteral("Failed"));
+    QCOMPARE(banner->lblMsg(0)->text(), QStringLiteral("Login"));
+    QCOMPARE(banner->lblMsg(0)->foreColor(), colorFromBgr(Banner::ErrorFore));
+    QCOMPARE(banner->lblMsg(1)->backColor(), colorFromBgr(Banner::ErrorBack));
+    QVERIFY(banner->lblMsg(0)->isVisible());
+    rig.clock.advance(900);
+    QVERIFY(banner->lblMsg(0)->isVisible());
+    rig.clock.advance(1100);
+    QTRY_VERIFY(banner->lblMsg(0)->isHidden());
+    // Everything else is as it was.
+    QCOMPARE(rig.session()->state(), MonitorSession::State::Monitoring);
+    QVERIFY(rig.players()->cmdReLogin()->isEnabled());
+}
+
+void TestMonitor::stopDuringTheLookupLeavesTheConsoleClosed() {
+    Rig rig;
+    SimFaults silent;
+    silent.silentConsole = true;
+    rig.sim.setFaults(silent);
+    rig.click(rig.players()->cmdStart());
+    QTRY_COMPARE(rig.session()->state(), MonitorSession::State::Monitoring);
+    QTRY_COMPARE(rig.query()->QueryKind(), StatusQuery::kPlayersRequest);
+    QTRY_VERIFY(rig.query()->PlayersComplete());
+    rig.clock.advance(100);
+    // The lookup waits for a console that does not answer; the user stops meanwhile.
+    QTRY_COMPARE(rig.listCommands(), 1);
+    rig.click(rig.players()->cmdStop());
+    QTRY_COMPARE(rig.sim.connectionCount(), 0);
+    QTest::qWait(100);
+    QCOMPARE(rig.sim.connectionCount(), 0);
+    QCOMPARE(rig.listCommands(), 1);
+    QVERIFY(!rig.window->BfCon()->isConnected());
+    QCOMPARE(rig.roster()->rowCount(), 0);
+    QVERIFY(!rig.players()->cmdRefresh()->isEnabled());
+    QCOMPARE(rig.window->windowTitle(), MonitorSession::NotConnectedTitle);
+}
+
+void TestMonitor::closingTheWindowDuringTheStart() {
+    Rig rig;
+    SimFaults slow;
+    slow.replyDelayMs = 100;
+    rig.sim.setFaults(slow);
+    rig.click(rig.players()->cmdStart());
+    QCOMPARE(rig.session()->state(), MonitorSession::State::Starting);
+    rig.window->close();
+    rig.window.reset();
+    // The start's waits end with nobody left to resume; nothing may touch the window.
+    QTest::qWait(300);
+    QCOMPARE(rig.dialogs.messages.size(), 0);
+}
+
+QTEST_MAIN(TestMonitor)
+#include "tst_monitor.moc"
