@@ -181,19 +181,21 @@ bool BFCP::sendBytes(const QByteArray &bytes)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
-    if (m_socket->write(bytes) != bytes.size())
-        return false;
-    // Out now rather than on the next pass of the event loop.
-    m_socket->flush();
-    return true;
+    return m_socket->write(bytes) == bytes.size();
 }
 
 void BFCP::onReadyRead()
 {
-    while (m_socket->bytesAvailable() > 0) {
-        const QByteArray data = m_socket->read(64 * 1024);
+    // The socket is unbuffered: reading is also how a close by the server shows (a read
+    // that finds the end), so read rather than count bytes first. A short read has
+    // emptied the socket; whatever comes later announces itself again.
+    constexpr qint64 kChunk = 64 * 1024;
+    bool more = true;
+    while (more && m_socket->state() != QAbstractSocket::UnconnectedState) {
+        const QByteArray data = m_socket->read(kChunk);
         if (data.isEmpty())
             break;
+        more = data.size() == kChunk;
         ++m_progress;
         QByteArrayView rest(data);
         switch (m_mode) {
@@ -277,7 +279,9 @@ QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
     const quint64 generation = turn.generation();
 
     m_mode = Mode::AwaitKey;
-    m_socket->connectToHost(m_host, m_port);
+    // Unbuffered: a write goes straight to the network instead of through a write buffer
+    // and an extra turn of the event loop.
+    m_socket->connectToHost(m_host, m_port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     const auto connected = co_await waitUntil(
         [this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, generation,
         m_connectLimit);
