@@ -1,0 +1,294 @@
+// The Players tab's roster grid and the player display offscreen, fed finished status
+// cycles directly: sorting by the header, column 0's width, the map label, the counts and
+// the "No" / "Players" notice of an empty server.
+
+#include "status/rostertablemodel.h"
+#include "support/fakeclock.h"
+#include "support/fakedesktop.h"
+#include "support/fakedialogs.h"
+#include "ui/actionbutton.h"
+#include "ui/admintab.h"
+#include "ui/anilabel.h"
+#include "ui/banner.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/imagelist.h"
+#include "ui/mapstab.h"
+#include "ui/monitorsession.h"
+#include "ui/playerdisplay.h"
+#include "ui/playerstab.h"
+#include "ui/twips.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+PlayerRecord player(const QString &name, int score, int kills, int deaths, int ping, int team) {
+    PlayerRecord p;
+    p.Name = name;
+    p.Score = score;
+    p.Kills = kills;
+    p.Deaths = deaths;
+    p.Ping = ping;
+    p.Team = team;
+    return p;
+}
+
+StatusSnapshot snapshot(const Roster &roster, const QString &map = QStringLiteral("wake"),
+                        int maxPlayers = 32) {
+    StatusSnapshot s;
+    s.status.HostName = QStringLiteral("Test Server");
+    s.status.MapName = map;
+    s.status.NumPlayers = qint16(roster.size());
+    s.status.MaxPlayers = qint16(maxPlayers);
+    s.roster = roster;
+    for (const PlayerRecord &p : roster)
+        s.AxisCount += p.Team == 1;
+    return s;
+}
+
+Roster crowd(int players) {
+    Roster roster;
+    for (int i = 0; i < players; ++i)
+        roster << player(QStringLiteral("P%1").arg(i), i, i, i, i, 1 + i % 2);
+    return roster;
+}
+
+} // namespace
+
+class TestPlayers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Fonts::registerSubstitutes(); }
+    void init();
+    void cleanup() {
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    void workedExampleOnScreen();
+    void sortingByHeaderPress();
+    void nameColumnWidth_data();
+    void nameColumnWidth();
+    void mapLabel_data();
+    void mapLabel();
+    void mapChangeMarksTheNextMap();
+    void emptyServerNoticeComesAndGoes();
+    void emptyServerNoticeWaitsWhileOptionsIsUp();
+
+private:
+    PlayerDisplay *display() const { return m_window->monitorSession()->display(); }
+    RosterTableModel *model() const { return m_window->playersTab()->rosterModel(); }
+    QHeaderView *header() const {
+        return m_window->playersTab()->flexgridStats()->horizontalHeader();
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            out << model()->cellText(row, c);
+        return out;
+    }
+    void pressHeader(int column) {
+        const QPoint at(header()->sectionViewportPosition(column) +
+                            header()->sectionSize(column) / 2,
+                        header()->height() / 2);
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    FakeClock m_clock{10000};
+    FakeDialogs m_dialogs;
+    FakeDesktop m_desktop;
+    std::unique_ptr<form1> m_window;
+};
+
+void TestPlayers::init() {
+    m_folder = std::make_unique<QTemporaryDir>();
+    Environment env;
+    env.clock = &m_clock;
+    env.dialogs = &m_dialogs;
+    env.desktop = &m_desktop;
+    env.programFolder = m_folder->path();
+    m_window = std::make_unique<form1>(env);
+    m_window->Form_Load();
+    m_window->show();
+}
+
+void TestPlayers::workedExampleOnScreen() {
+    QAbstractItemModelTester tester(model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    display()->UpdatePlayerDisplay(
+        snapshot({player("Al", 5, 7, 2, 60, 1), player("Bob", 3, 4, 1, 50, 2)}));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
+    QCOMPARE(column(RosterTableModel::NameColumn), (QStringList{"Al", "Bob"}));
+    QCOMPARE(column(RosterTableModel::TeamColumn), (QStringList{"Axis", "Allied"}));
+    QCOMPARE(column(RosterTableModel::ConsoleIdColumn), (QStringList{"-1", "-1"}));
+    QCOMPARE(m_window->lblAxis()->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("2/32"));
+    QCOMPARE(m_window->lblMap()->text(), QStringLiteral("wake"));
+    const QModelIndex team = model()->index(0, RosterTableModel::TeamColumn);
+    QCOMPARE(model()->data(team, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+             QIcon(m_window->ImageList1()->image(ImageList::Axis)).pixmap(16).toImage());
+    // Players that the counts announce but the reply leaves out count as allied.
+    StatusSnapshot s = snapshot({player("Al", 5, 7, 2, 60, 1)});
+    s.status.NumPlayers = 3;
+    display()->UpdatePlayerDisplay(s);
+    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("2"));
+    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("3/32"));
+    // The end of a cycle enables what its start disabled.
+    for (QWidget *button : std::initializer_list<QWidget *>{m_window->playersTab()->cmdRefresh(),
+                                                            m_window->adminTab()->cmdRetrieve(),
+                                                            m_window->mapsTab()->cmdRetrieve()})
+        QVERIFY(button->isEnabled());
+}
+
+void TestPlayers::sortingByHeaderPress() {
+    QCOMPARE(header()->cursor().shape(), Qt::PointingHandCursor);
+    // An empty grid ignores the header.
+    pressHeader(RosterTableModel::PingColumn);
+    QCOMPARE(model()->SortColumn(), 0);
+
+    display()->UpdatePlayerDisplay(
+        snapshot({player("carl", 10, 1, 5, 90, 1), player("Al", 30, 3, 2, 60, 1),
+                  player("bob", 20, 2, 9, 120, 2)}));
+    QCOMPARE(column(RosterTableModel::NameColumn), (QStringList{"Al", "bob", "carl"}));
+    const QPixmap ascending = m_window->ImageList1()->image(ImageList::SortAscending);
+    const QPixmap descending = m_window->ImageList1()->image(ImageList::SortDescending);
+    const auto mark = [this](int section) {
+        return model()->headerData(section, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    };
+    QCOMPARE(mark(0).pixmap(16).toImage(), QIcon(ascending).pixmap(16).toImage());
+
+    // Another column sorts descending first, and only it carries the mark.
+    pressHeader(RosterTableModel::PingColumn);
+    QCOMPARE(column(RosterTableModel::PingColumn), (QStringList{"120", "90", "60"}));
+    QCOMPARE(mark(RosterTableModel::PingColumn).pixmap(16).toImage(),
+             QIcon(descending).pixmap(16).toImage());
+    QVERIFY(mark(0).isNull());
+    // The same column again switches the order.
+    pressHeader(RosterTableModel::PingColumn);
+    QCOMPARE(column(RosterTableModel::PingColumn), (QStringList{"60", "90", "120"}));
+    QCOMPARE(model()->SortOrder(), int(RosterTableModel::Ascending));
+
+    // The next refresh keeps the chosen sort.
+    pressHeader(RosterTableModel::ScoreColumn);
+    display()->UpdatePlayerDisplay(
+        snapshot({player("dan", 25, 0, 0, 10, 2), player("Al", 30, 3, 2, 60, 1),
+                  player("bob", 20, 2, 9, 120, 2)}));
+    QCOMPARE(column(RosterTableModel::NameColumn), (QStringList{"Al", "dan", "bob"}));
+}
+
+void TestPlayers::nameColumnWidth_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("one player") << 1 << 1600;
+    QTest::newRow("29 players") << 29 << 1600;
+    QTest::newRow("30 players, room for the scroll bar") << 30 << 1360;
+    QTest::newRow("64 players") << 64 << 1360;
+}
+
+void TestPlayers::nameColumnWidth() {
+    QFETCH(int, players);
+    QFETCH(int, twips);
+    // From the other width, so that every row shows a change.
+    const int other = twips == 1600 ? 1360 : 1600;
+    header()->resizeSection(0, Twips::toPixels(other));
+    display()->UpdatePlayerDisplay(snapshot(crowd(players), "wake", 64));
+    QCOMPARE(model()->rowCount(), players);
+    QCOMPARE(header()->sectionSize(0), Twips::toPixels(twips));
+    // An empty server leaves the width alone.
+    display()->UpdatePlayerDisplay(snapshot({}));
+    QCOMPARE(header()->sectionSize(0), Twips::toPixels(twips));
+}
+
+void TestPlayers::mapLabel_data() {
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("12 characters") << "battleaction" << Fonts::SansSerif << 8 << true;
+    QTest::newRow("13 characters") << "battle action" << Fonts::PlainSans << 7 << false;
+    QTest::newRow("18 characters") << "operation overlord" << Fonts::PlainSans << 7 << false;
+    QTest::newRow("19 characters") << "operation overlords" << Fonts::Tahoma << 6 << true;
+}
+
+void TestPlayers::mapLabel() {
+    QFETCH(QString, map);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    display()->UpdatePlayerDisplay(snapshot(crowd(2), map));
+    QLabel *label = m_window->lblMap();
+    QCOMPARE(label->text(), map);
+    QCOMPARE(label->font().family(), family);
+    QCOMPARE(label->font().pointSize(), points);
+    QCOMPARE(label->font().bold(), bold);
+    // An empty server changes the text, not the font.
+    display()->UpdatePlayerDisplay(snapshot({}, QStringLiteral("<b>wake</b>")));
+    QCOMPARE(label->text(), QStringLiteral("<b>wake</b>"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->font().family(), family);
+}
+
+void TestPlayers::mapChangeMarksTheNextMap() {
+    QStringList marked;
+    display()->setMarkNextMap([this, &marked] { marked << m_window->lblMap()->text(); });
+    display()->UpdatePlayerDisplay(snapshot(crowd(2), "wake"));
+    display()->UpdatePlayerDisplay(snapshot(crowd(2), "WAKE"));
+    display()->UpdatePlayerDisplay(snapshot({}, "berlin"));
+    display()->UpdatePlayerDisplay(snapshot(crowd(2), ""));
+    display()->UpdatePlayerDisplay(snapshot(crowd(2), "wake"));
+    // Called before the label changes, so it still shows the old map.
+    QCOMPARE(marked, (QStringList{"", "WAKE", ""}));
+}
+
+void TestPlayers::emptyServerNoticeComesAndGoes() {
+    Banner *banner = m_window->banner();
+    display()->UpdatePlayerDisplay(snapshot(crowd(3)));
+    display()->UpdatePlayerDisplay(snapshot({}, "wake", 24));
+    QCOMPARE(model()->rowCount(), 0);
+    QCOMPARE(banner->lblMsg(0)->text(), QStringLiteral("No"));
+    QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Players"));
+    QVERIFY(banner->lblMsg(0)->isVisible() && banner->lblMsg(1)->isVisible());
+    QVERIFY(banner->lblMsg(0)->isPulsing() && banner->lblMsg(1)->isPulsing());
+    QVERIFY(banner->lblInfo()->isHidden());
+    QVERIFY(banner->hasBackground(0));
+    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("0/24"));
+    QCOMPARE(m_window->lblAxis()->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
+
+    display()->UpdatePlayerDisplay(snapshot(crowd(1)));
+    QVERIFY(banner->lblMsg(0)->isHidden() && banner->lblMsg(1)->isHidden());
+    QVERIFY(!banner->lblMsg(0)->isAnimated());
+    QVERIFY(banner->lblInfo()->isVisible());
+    QVERIFY(banner->hasBackground(ImageList::Banner));
+}
+
+void TestPlayers::emptyServerNoticeWaitsWhileOptionsIsUp() {
+    Banner *banner = m_window->banner();
+    m_window->pressTab(form1::OptionsTabIndex);
+    display()->UpdatePlayerDisplay(snapshot({}));
+    QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Players"));
+    QVERIFY(banner->lblMsg(0)->isHidden());
+    QVERIFY(banner->hasBackground(ImageList::BannerOptions));
+    QVERIFY(banner->lblInfo()->isHidden());
+
+    // Players come back while Options is up: the tab keeps its picture and no hint.
+    display()->UpdatePlayerDisplay(snapshot(crowd(2)));
+    QVERIFY(banner->lblMsg(0)->isHidden());
+    QVERIFY(banner->lblInfo()->isHidden());
+    QVERIFY(banner->hasBackground(ImageList::BannerOptions));
+    QCOMPARE(model()->rowCount(), 2);
+}
+
+QTEST_MAIN(TestPlayers)
+#include "tst_players.moc"
