@@ -212,7 +212,8 @@ void TestProfilesUi::addCreatesServer() {
     QCOMPARE(m_run->field(4)->text(), QStringLiteral("5"));
 
     // Records 1, 2, 3 and 6 hold the placeholders, the others the profile shown before.
-    Record::Reader reader(readFile(m_run->path("Office.cfg")));
+    const QByteArray stored = readFile(m_run->path("Office.cfg"));
+    Record::Reader reader(stored);
     QStringList records;
     while (const auto record = reader.next())
         records << *record;
