@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <optional>
+
 const QString PlayerDisplay::TitlePrefix = QStringLiteral("VARN Sentrel - ");
 
 namespace {
@@ -72,7 +74,11 @@ void PlayerDisplay::UpdatePlayerDisplay(const StatusSnapshot &snapshot) {
     Banner *banner = m_window.banner();
     PlayersTab *players = m_window.playersTab();
     {
-        NoRedraw area(m_window.pctFlexBut1());
+        // The banner area is held still only when its picture may change: letting it
+        // paint again every refresh costs more than the rest of the update.
+        std::optional<NoRedraw> area;
+        if (banner->lblMsg(1)->text() == kPlayers || !m_window.cmdHelp()->isHidden())
+            area.emplace(m_window.pctFlexBut1());
         NoRedraw grid(players->flexgridStats());
         if (banner->lblMsg(1)->text() == kPlayers) {
             banner->setBackground(ImageList::Banner);
