@@ -14,8 +14,8 @@ Q_LOGGING_CATEGORY(lcStatus, "sentrel.status")
 
 StatusQuery::StatusQuery(Clock *clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_socket(new QUdpSocket(this)) {
-    // The query goes straight to the server: no proxy carries it, and looking one up
-    // costs more than the whole exchange.
+    // The query goes straight to the server: no proxy the desktop may name carries a
+    // UDP status query.
     m_socket->setProxy(QNetworkProxy::NoProxy);
     connect(m_socket, &QUdpSocket::readyRead, this, &StatusQuery::WSCK_DataArrival);
     connect(m_socket, &QUdpSocket::connected, this, &StatusQuery::writePending);
