@@ -2,3 +2,7 @@
 # quakestat as whole processes, and the memory of a minute's monitoring.
 add_executable(bench_monitor_cycle ${CMAKE_CURRENT_LIST_DIR}/monitor_cycle.cpp)
 target_link_libraries(bench_monitor_cycle PRIVATE sentrel_ui sentrel_simserver)
+add_executable(bench_monitor_cli ${CMAKE_CURRENT_LIST_DIR}/monitor_cli.cpp)
+target_link_libraries(bench_monitor_cli PRIVATE sentrel_simserver)
+target_compile_definitions(bench_monitor_cli PRIVATE SENTREL_CLI="$<TARGET_FILE:sentrel-cli>")
+add_dependencies(bench_monitor_cli sentrel-cli)
