@@ -6,3 +6,8 @@ add_executable(bench_monitor_cli ${CMAKE_CURRENT_LIST_DIR}/monitor_cli.cpp)
 target_link_libraries(bench_monitor_cli PRIVATE sentrel_simserver)
 target_compile_definitions(bench_monitor_cli PRIVATE SENTREL_CLI="$<TARGET_FILE:sentrel-cli>")
 add_dependencies(bench_monitor_cli sentrel-cli)
+add_executable(bench_monitor_memory ${CMAKE_CURRENT_LIST_DIR}/monitor_memory.cpp)
+target_link_libraries(bench_monitor_memory PRIVATE sentrel_ui)
+target_compile_definitions(bench_monitor_memory PRIVATE
+    SENTREL_SIMSERVER="$<TARGET_FILE:sentrel-simserver>")
+add_dependencies(bench_monitor_memory sentrel-simserver)

@@ -1,0 +1,131 @@
+// Peak memory of the program while it monitors a full server: the main window with its
+// monitoring session, started against the practice server (64 players who keep scoring,
+// dying and changing ping) in a process of its own, refreshed at the profile's interval
+// for a minute. The window is shown offscreen unless there is a display.
+//
+//   bench_monitor_memory [seconds] [refresh-seconds]      (default 60 and 10)
+//
+// Prints the resident memory after loading, after the start, and at the end, and the
+// peak (VmHWM), all in MB, with the number of roster refreshes shown.
+#include "status/statusquery.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/monitorsession.h"
+#include "ui/systemdesktop.h"
+#include "util/clock.h"
+#include "util/dialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class SilentDialogs final : public Dialogs {
+public:
+    Answer messageBox(const QString &, const QString &, Icon, Buttons buttons) override {
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override {
+        return std::nullopt;
+    }
+    void beep() override {}
+};
+
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMb(const char *field) {
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Fonts::registerSubstitutes();
+    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
+    const int refresh = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+
+    QProcess sim;
+    sim.setProgram(QStringLiteral(SENTREL_SIMSERVER));
+    sim.setArguments({"--bind", "127.0.0.43", "--console-port", "0", "--query-port", "0",
+                      "--players", "64", "--max-players", "64", "--hashes", "--keep-connections"});
+    sim.start();
+    QByteArray banner;
+    QElapsedTimer waited;
+    waited.start();
+    while (!banner.contains("\n  map ") && waited.elapsed() < 10000 &&
+           sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(100);
+        banner += sim.readAllStandardOutput();
+    }
+    const QRegularExpression consoleLine(QStringLiteral("console \\(TCP\\) +([0-9.]+):(\\d+)"));
+    const QRegularExpression queryLine(QStringLiteral("status query \\(UDP\\) +[0-9.]+:(\\d+)"));
+    const auto console = consoleLine.match(QString::fromLatin1(banner));
+    const auto query = queryLine.match(QString::fromLatin1(banner));
+    if (!console.hasMatch() || !query.hasMatch()) {
+        std::fprintf(stderr, "the practice server did not start: %s\n", banner.constData());
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    SystemClock clock;
+    SilentDialogs dialogs;
+    SystemDesktop desktop;
+    Environment env;
+    env.clock = &clock;
+    env.dialogs = &dialogs;
+    env.desktop = &desktop;
+    env.programFolder = folder.path();
+    env.queryPort = quint16(query.captured(1).toUInt());
+    form1 window(env);
+    window.Form_Load();
+    window.show();
+    ActiveSettings &settings = window.activeSettings();
+    settings.ServerAddress = console.captured(1);
+    settings.ConsoleUsername = QStringLiteral("admin");
+    settings.ConsolePassword = QStringLiteral("admin");
+    settings.ConsolePort = quint16(console.captured(2).toUInt());
+    settings.RefreshSeconds = refresh;
+    QCoreApplication::processEvents();
+    const double loaded = statusMb("VmRSS");
+
+    MonitorSession *session = window.monitorSession();
+    int shown = 0;
+    QObject::connect(session->WSCK(), &StatusQuery::rosterReady, [&shown] { ++shown; });
+    QEventLoop run;
+    QTimer::singleShot(seconds * 1000, &run, &QEventLoop::quit);
+    session->cmdStart_Click();
+    QTimer::singleShot(2000, [&] {
+        std::printf("after the start:   RSS %6.1f MB\n", statusMb("VmRSS"));
+        std::fflush(stdout);
+    });
+    std::printf("monitoring 64 players for %d s, refreshed every %d s (%s)\n", seconds, refresh,
+                qPrintable(QGuiApplication::platformName()));
+    std::printf("after loading:     RSS %6.1f MB\n", loaded);
+    std::fflush(stdout);
+    run.exec();
+    std::printf("at the end:        RSS %6.1f MB after %d refreshes\n", statusMb("VmRSS"), shown);
+    std::printf("peak:              RSS %6.1f MB (VmHWM)\n", statusMb("VmHWM"));
+
+    session->cmdStop_Click();
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return shown > 0 ? 0 : 1;
+}
