@@ -86,6 +86,11 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
     if (m_state != State::NotConnected)
         co_return;
     QPointer<MonitorSession> self(this);
+    const quint64 attempt = ++m_startAttempts;
+    // A stop meanwhile, or a stop and a new start, ends this start where it waits.
+    const auto stillStarting = [&self, this, attempt] {
+        return self && m_state == State::Starting && m_startAttempts == attempt;
+    };
     setState(State::Starting);
     PlayersTab *players = m_window.playersTab();
     players->cmdStart()->setEnabled(false);
@@ -105,14 +110,14 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
     m_query->setServerAddress(m_settings.ServerAddress);
 
     const bool connected = co_await console->Connect(QString(), 0);
-    if (!self || m_state != State::Starting)
+    if (!stillStarting())
         co_return;
     if (!connected) {
         startFailed(ConnectFailedText);
         co_return;
     }
     const bool loggedIn = co_await console->Login(QString(), QString());
-    if (!self || m_state != State::Starting)
+    if (!stillStarting())
         co_return;
     if (!loggedIn) {
         startFailed(LoginFailedText);
@@ -126,7 +131,7 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
     m_window.pressTab(form1::AdminTabIndex);
     if (m_retrieveServerState) {
         co_await m_retrieveServerState();
-        if (!self || m_state != State::Starting)
+        if (!stillStarting())
             co_return;
     }
     cmdRefresh_Click();

@@ -85,4 +85,5 @@ private:
     // tmrRefresh is switched on: from the start's eighth step until the stop.
     bool m_timerOn = false;
     bool m_reLoginRunning = false;
+    quint64 m_startAttempts = 0;
 };

@@ -189,6 +189,7 @@ private slots:
     void reLogin();
     void stopDuringTheLookupLeavesTheConsoleClosed();
     void closingTheWindowDuringTheStart();
+    void aStartBrokenOffByAStopEndsQuietly();
 };
 
 void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
@@ -568,6 +569,26 @@ void TestMonitor::closingTheWindowDuringTheStart() {
     // The start's waits end with nobody left to resume; nothing may touch the window.
     QTest::qWait(300);
     QCOMPARE(rig.dialogs.messages.size(), 0);
+}
+
+void TestMonitor::aStartBrokenOffByAStopEndsQuietly() {
+    Rig rig;
+    SimFaults slow;
+    slow.replyDelayMs = 50;
+    rig.sim.setFaults(slow);
+    QSignalSpy states(rig.session(), &MonitorSession::stateChanged);
+    // Code may stop a start that the user cannot (Stop is hidden until the end), and
+    // start again: the first start must not finish inside the second.
+    rig.click(rig.players()->cmdStart());
+    rig.session()->cmdStop_Click();
+    rig.sim.setFaults({});
+    QVERIFY(rig.start());
+    QTest::qWait(200);
+    QCOMPARE(rig.dialogs.messages.size(), 0);
+    QCOMPARE(rig.session()->state(), MonitorSession::State::Monitoring);
+    QTRY_COMPARE(rig.sim.loggedInCount(), 1);
+    QCOMPARE(states.size(), 4); // starting, not connected, starting, monitoring
+    QVERIFY(rig.players()->cmdStart()->isHidden());
 }
 
 QTEST_MAIN(TestMonitor)
