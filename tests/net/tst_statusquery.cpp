@@ -365,9 +365,9 @@ void TestStatusQuery::capturedReply() {
     Fixture f;
     f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
         if (request == "\\info\\")
-            return {capture("status-1-part1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
-        return {capture("status-1-part3.bin"), capture("status-1-part1.bin"),
-                capture("status-1-part2.bin")};
+            return {capture("status-1-datagram1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
+        return {capture("status-1-datagram3.bin"), capture("status-1-datagram1.bin"),
+                capture("status-1-datagram2.bin")};
     };
     f.query.SendStatusQuery(StatusQuery::kInfoRequest);
     QTRY_COMPARE(f.query.DatagramCount(), 3);

@@ -251,11 +251,11 @@ void TestRoster::capturedReplyInAnyOrder() {
     PlayersReply r;
     for (int i = 0; i < order.size(); ++i) {
         QVERIFY(!r.isComplete());
-        r.add(parseDatagram(capture(QStringLiteral("status-1-part%1.bin").arg(order[i]))));
+        r.add(parseDatagram(capture(QStringLiteral("status-1-datagram%1.bin").arg(order[i]))));
     }
     QVERIFY(r.isComplete());
     // A copy of a part changes nothing.
-    QCOMPARE(r.add(parseDatagram(capture(QStringLiteral("status-1-part2.bin")))),
+    QCOMPARE(r.add(parseDatagram(capture(QStringLiteral("status-1-datagram2.bin")))),
              PlayersReply::Added::Duplicate);
 
     const RosterBuild build = r.build(17);
@@ -274,14 +274,14 @@ void TestRoster::capturedReplyInAnyOrder() {
 
 void TestRoster::capturedEmptyAndTwoPartReplies() {
     PlayersReply empty;
-    empty.add(parseDatagram(capture(QStringLiteral("status-2-part1.bin"))));
+    empty.add(parseDatagram(capture(QStringLiteral("status-2-datagram1.bin"))));
     QVERIFY(empty.isComplete());
     QVERIFY(empty.build(0).roster.isEmpty());
 
     PlayersReply two;
-    two.add(parseDatagram(capture(QStringLiteral("status-3-part2.bin"))));
+    two.add(parseDatagram(capture(QStringLiteral("status-3-datagram2.bin"))));
     QVERIFY(!two.isComplete());
-    two.add(parseDatagram(capture(QStringLiteral("status-3-part1.bin"))));
+    two.add(parseDatagram(capture(QStringLiteral("status-3-datagram1.bin"))));
     QVERIFY(two.isComplete());
     const RosterBuild build = two.build(14);
     QCOMPARE(build.roster.size(), 14);

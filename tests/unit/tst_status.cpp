@@ -246,13 +246,13 @@ void TestStatus::infoValuesKeepUntilOverwritten() {
 void TestStatus::capturedInfo() {
     // A \status\ reply's first datagram carries the info section but not "final".
     ServerStatus first;
-    const InfoReading one = readInfoReply(first, parseDatagram(capture("status-1-part1.bin")));
+    const InfoReading one = readInfoReply(first, parseDatagram(capture("status-1-datagram1.bin")));
     QVERIFY(!one.complete);
     QCOMPARE(first, (ServerStatus{QStringLiteral("SiMPLE | BF1942 [USA]"), QStringLiteral("berlin"),
                                   17, 36}));
 
     ServerStatus empty;
-    const InfoReading two = readInfoReply(empty, parseDatagram(capture("status-2-part1.bin")));
+    const InfoReading two = readInfoReply(empty, parseDatagram(capture("status-2-datagram1.bin")));
     QVERIFY(two.complete);
     QVERIFY(!two.valueError);
     QCOMPARE(empty, (ServerStatus{QStringLiteral("HKHP CTF Guadal Canal CD&ORIGIN"),
@@ -260,7 +260,7 @@ void TestStatus::capturedInfo() {
 
     // active_mods twice (info and rules sections) does not disturb the values.
     ServerStatus third;
-    readInfoReply(third, parseDatagram(capture("status-3-part1.bin")));
+    readInfoReply(third, parseDatagram(capture("status-3-datagram1.bin")));
     QCOMPARE(third, (ServerStatus{QStringLiteral("SiMPLE | RtR+SW [FRA]"),
                                   QStringLiteral("telemark"), 14, 36}));
 }
