@@ -6,7 +6,7 @@
 //   bench_monitor_cli [runs]      (default 200)
 //
 // Prints each command's median and the ratio of the medians of the two queries.
-#include "simserver.h"
+#include "practicethread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,28 +28,6 @@ extern char **environ;
 namespace {
 
 const QHostAddress kAddress(QStringLiteral("127.0.0.42"));
-
-class ServerThread : public QThread {
-public:
-    std::atomic<quint16> queryPort{0};
-    std::atomic<bool> failed{false};
-
-protected:
-    void run() override {
-        SimConfig config;
-        config.players = 64;
-        config.maxPlayers = 64;
-        config.isStatic = true;
-        SimServer sim(config);
-        if (!sim.start(kAddress, 0, 0)) {
-            std::fprintf(stderr, "practice server: %s\n", qPrintable(sim.errorString()));
-            failed = true;
-            return;
-        }
-        queryPort = sim.queryPort();
-        exec();
-    }
-};
 
 // Runs the command with its output thrown away; its wall time in ms, or -1 when it failed.
 double runOnce(const std::vector<std::string> &command) {
@@ -90,11 +68,8 @@ int main(int argc, char *argv[]) {
         return 77;
     }
 
-    ServerThread server;
-    server.start();
-    while (server.queryPort == 0 && !server.failed)
-        QThread::msleep(1);
-    if (server.failed)
+    PracticeServerThread server(kAddress, false);
+    if (!server.startListening())
         return 1;
     const std::string host = kAddress.toString().toStdString();
     const std::string port = std::to_string(server.queryPort);

@@ -8,7 +8,8 @@
 // Prints the median, the 90th percentile and the fastest cycle, for the whole cycle
 // (UDP queries and the console lookup), for the UDP queries alone, for the display
 // update alone, and for the painting of the window that follows a cycle.
-#include "simserver.h"
+#include "benchwindow.h"
+#include "practicethread.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
 #include "ui/actionbutton.h"
@@ -17,64 +18,20 @@
 #include "ui/monitorsession.h"
 #include "ui/playerdisplay.h"
 #include "ui/playerstab.h"
-#include "ui/systemdesktop.h"
-#include "util/clock.h"
-#include "util/dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 const QHostAddress kAddress(QStringLiteral("127.0.0.41"));
-
-// The practice server runs in a thread of its own, as it would in its own process.
-class ServerThread : public QThread {
-public:
-    std::atomic<quint16> consolePort{0};
-    std::atomic<quint16> queryPort{0};
-    std::atomic<bool> failed{false};
-
-protected:
-    void run() override {
-        SimConfig config;
-        config.players = 64;
-        config.maxPlayers = 64;
-        config.isStatic = true;
-        config.listHashes = true;
-        SimServer sim(config);
-        if (!sim.start(kAddress, 0, 0)) {
-            std::fprintf(stderr, "practice server: %s\n", qPrintable(sim.errorString()));
-            failed = true;
-            return;
-        }
-        queryPort = sim.queryPort();
-        consolePort = sim.consolePort();
-        exec();
-    }
-};
-
-// A first start in an empty folder reports the missing sentrel.ini; nobody is there to
-// read it.
-class SilentDialogs final : public Dialogs {
-public:
-    Answer messageBox(const QString &, const QString &, Icon, Buttons buttons) override {
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    void beep() override {}
-};
 
 struct Figures {
     double median = 0;
@@ -136,24 +93,12 @@ int main(int argc, char *argv[]) {
     Fonts::registerSubstitutes();
     const int cycles = argc > 1 ? std::max(10, QByteArray(argv[1]).toInt()) : 300;
 
-    ServerThread server;
-    server.start();
-    while (server.queryPort == 0 && !server.failed)
-        QThread::msleep(1);
-    if (server.failed)
+    PracticeServerThread server(kAddress, true);
+    if (!server.startListening())
         return 1;
 
-    QTemporaryDir folder;
-    SystemClock clock;
-    SilentDialogs dialogs;
-    SystemDesktop desktop;
-    Environment env;
-    env.clock = &clock;
-    env.dialogs = &dialogs;
-    env.desktop = &desktop;
-    env.programFolder = folder.path();
-    env.queryPort = server.queryPort;
-    form1 window(env);
+    BenchEnvironment outside(server.queryPort);
+    form1 window(outside.env);
     window.Form_Load();
     window.show();
     ActiveSettings &settings = window.activeSettings();

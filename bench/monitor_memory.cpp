@@ -7,13 +7,11 @@
 //
 // Prints the resident memory after loading, after the start, and at the end, and the
 // peak (VmHWM), all in MB, with the number of roster refreshes shown.
+#include "benchwindow.h"
 #include "status/statusquery.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/monitorsession.h"
-#include "ui/systemdesktop.h"
-#include "util/clock.h"
-#include "util/dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,23 +19,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-class SilentDialogs final : public Dialogs {
-public:
-    Answer messageBox(const QString &, const QString &, Icon, Buttons buttons) override {
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    void beep() override {}
-};
 
 // A field of /proc/self/status in MB ("VmRSS", "VmHWM").
 double statusMb(const char *field) {
@@ -84,17 +70,8 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
-    QTemporaryDir folder;
-    SystemClock clock;
-    SilentDialogs dialogs;
-    SystemDesktop desktop;
-    Environment env;
-    env.clock = &clock;
-    env.dialogs = &dialogs;
-    env.desktop = &desktop;
-    env.programFolder = folder.path();
-    env.queryPort = quint16(query.captured(1).toUInt());
-    form1 window(env);
+    BenchEnvironment outside(quint16(query.captured(1).toUInt()));
+    form1 window(outside.env);
     window.Form_Load();
     window.show();
     ActiveSettings &settings = window.activeSettings();

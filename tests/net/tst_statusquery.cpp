@@ -1,7 +1,7 @@
 #include "status/statusquery.h"
 #include "support/fakeclock.h"
+#include "support/statusfixtures.h"
 
-#include <QFile>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,14 +9,9 @@
 
 #include <functional>
 
-namespace {
+using StatusFixtures::capture;
 
-QByteArray capture(const QString &name) {
-    QFile file(QStringLiteral(SENTREL_CAPTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing capture %s", qPrintable(name));
-    return file.readAll();
-}
+namespace {
 
 // A status query server for one test: it answers each request with the datagrams the
 // test scripts, in the order given.
@@ -53,29 +48,11 @@ private:
 };
 
 QByteArray keyed(int i, int deaths, int kills, int ping, const QString &name, int score, int team) {
-    return QStringLiteral("\\deaths_%1\\%2\\kills_%1\\%3\\ping_%1\\%4\\playername_%1\\%5"
-                          "\\score_%1\\%6\\team_%1\\%7")
-        .arg(i)
-        .arg(deaths)
-        .arg(kills)
-        .arg(ping)
-        .arg(name)
-        .arg(score)
-        .arg(team)
-        .toLatin1();
+    return StatusFixtures::keyed(i, deaths, kills, ping, name, score, team).toLatin1();
 }
 
 QByteArray older(int i, int team, int ping, int score, int deaths, int kills, const QString &name) {
-    return QStringLiteral("\\team_%1\\%2\\ping_%1\\%3\\score_%1\\%4\\deaths_%1\\%5\\kills_%1\\%6"
-                          "\\player_%1\\%7")
-        .arg(i)
-        .arg(team)
-        .arg(ping)
-        .arg(score)
-        .arg(deaths)
-        .arg(kills)
-        .arg(name)
-        .toLatin1();
+    return StatusFixtures::older(i, team, ping, score, deaths, kills, name).toLatin1();
 }
 
 QByteArray currentInfo(int numPlayers, int query = 10) {

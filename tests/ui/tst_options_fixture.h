@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
+#include "support/profilefixtures.h"
 #include "ui/form1.h"
 #include "ui/optionstab.h"
 
@@ -17,35 +18,7 @@
 
 #include <memory>
 
-inline QByteArray readFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The profile a new window writes: records 8, 10 and 12 span two, three and two lines.
-inline const QByteArray kDefaultProfile =
-    "\"0.0.0.0\"\r\n"
-    "\"username\"\r\n"
-    "\"changeme\"\r\n"
-    "\"10\"\r\n"
-    "\"10\"\r\n"
-    "\"4711\"\r\n"
-    "\"Teamkilling\"\r\n"
-    "\"for TeamKilling!!!\r\n\"\r\n"
-    "\"Vehicle Whore\"\r\n"
-    "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
-    "\"Obscene Language\"\r\n"
-    "\"Please Watch Your Language!!!\r\n\"\r\n"
-    "0\r\n"
-    "\"10\"\r\n"
-    "\"14567\"\r\n";
+using namespace ProfileFixtures;
 
 class WindowRun {
 public:

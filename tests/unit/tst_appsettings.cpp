@@ -1,6 +1,7 @@
 #include "profiles/appsettings.h"
 #include "profiles/profilelist.h"
 #include "support/fakedialogs.h"
+#include "support/profilefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,27 +10,9 @@
 
 #include <memory>
 
+using namespace ProfileFixtures;
+
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-ProfileFields officeFields() {
-    ProfileFields f;
-    f.txtOptions = {"10.1.1.1", "boss", "hunter22", "30", "5", "4800", "14600"};
-    f.txtMnuOpt = {"Cap1", "Msg1", "Cap2", "Msg2", "Cap3", "Msg3"};
-    f.autoMsgChecked = true;
-    f.cycleText = "20";
-    return f;
-}
 
 // What one run of the program holds, started over a folder the test keeps.
 struct Run {
@@ -46,14 +29,6 @@ struct Run {
         list.ListProfiles();
     }
 };
-
-const QByteArray kDefaultProfile = "\"0.0.0.0\"\r\n\"username\"\r\n\"changeme\"\r\n\"10\"\r\n"
-                                   "\"10\"\r\n\"4711\"\r\n\"Teamkilling\"\r\n"
-                                   "\"for TeamKilling!!!\r\n\"\r\n\"Vehicle Whore\"\r\n"
-                                   "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
-                                   "\"Obscene Language\"\r\n"
-                                   "\"Please Watch Your Language!!!\r\n\"\r\n"
-                                   "0\r\n\"10\"\r\n\"14567\"\r\n";
 
 } // namespace
 
@@ -96,7 +71,7 @@ void TestAppSettings::firstStartInEmptyFolder() {
 
 void TestAppSettings::iniNamingDeletedProfile() {
     QTemporaryDir dir;
-    writeFile(dir.filePath("sentrel.ini"), "\"Gone.cfg\"\r\n");
+    QVERIFY(writeFile(dir.filePath("sentrel.ini"), "\"Gone.cfg\"\r\n"));
     Run run(dir.path());
     QVERIFY(run.app.ReadAppSettings());
 
@@ -121,7 +96,7 @@ void TestAppSettings::unusableIni() {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("program"));
     const QString folder = dir.filePath("program");
-    writeFile(QDir(folder).filePath("sentrel.ini"), ini);
+    QVERIFY(writeFile(QDir(folder).filePath("sentrel.ini"), ini));
     Run run(folder);
     QVERIFY(!run.app.ReadAppSettings());
 
@@ -162,7 +137,7 @@ void TestAppSettings::writeSelected() {
 
 void TestAppSettings::writeWithoutSelectionKeepsFile() {
     QTemporaryDir dir;
-    writeFile(dir.filePath("sentrel.ini"), "\"Office.cfg\"\r\n");
+    QVERIFY(writeFile(dir.filePath("sentrel.ini"), "\"Office.cfg\"\r\n"));
     Run run(dir.path());
     run.list.ListProfiles(); // an empty folder: nothing selected
     QCOMPARE(run.list.selectedIndex(), -1);

@@ -1,5 +1,6 @@
 #include "profiles/profile.h"
 #include "support/fakedialogs.h"
+#include "support/profilefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,42 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
+using namespace ProfileFixtures;
 
 namespace {
-
-// Permission bits as the system keeps them.
-int modeOf(const QString &path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-const QByteArray kDefaultFile = "\"0.0.0.0\"\r\n"
-                                "\"username\"\r\n"
-                                "\"changeme\"\r\n"
-                                "\"10\"\r\n"
-                                "\"10\"\r\n"
-                                "\"4711\"\r\n"
-                                "\"Teamkilling\"\r\n"
-                                "\"for TeamKilling!!!\r\n\"\r\n"
-                                "\"Vehicle Whore\"\r\n"
-                                "\"Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n\"\r\n"
-                                "\"Obscene Language\"\r\n"
-                                "\"Please Watch Your Language!!!\r\n\"\r\n"
-                                "0\r\n"
-                                "\"10\"\r\n"
-                                "\"14567\"\r\n";
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // A profile over a fresh folder, with the dialogs it talks to.
 struct Fixture {
@@ -76,7 +44,7 @@ void TestProfile::defaultsSaveAs19Lines() {
     Fixture fx;
     QVERIFY(fx.profile.SaveProfile("Default.cfg", false));
     const QByteArray bytes = readFile(fx.path("Default.cfg"));
-    QCOMPARE(bytes, kDefaultFile);
+    QCOMPARE(bytes, kDefaultProfile);
     QCOMPARE(bytes.count("\r\n"), 19);
     QVERIFY(fx.dialogs.messages.isEmpty());
 }
@@ -88,7 +56,7 @@ void TestProfile::savedFileIsOwnerOnly() {
     QCOMPARE(modeOf(fx.path("New.cfg")), 0600);
 
     // A file others could read (as the old program left them) is narrowed on save.
-    writeFile(fx.path("Old.cfg"), kDefaultFile);
+    QVERIFY(writeFile(fx.path("Old.cfg"), kDefaultProfile));
     QVERIFY(QFile::setPermissions(fx.path("Old.cfg"),
                                   ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QVERIFY(fx.profile.SaveProfile("Old.cfg", false));
@@ -239,7 +207,7 @@ void TestProfile::unreadableFileIsRecreated() {
     QFETCH(int, recordsKept);
     Fixture fx;
     if (!bytes.isEmpty())
-        writeFile(fx.path("Broken.cfg"), bytes);
+        QVERIFY(writeFile(fx.path("Broken.cfg"), bytes));
     fx.settings.CurrentProfileFile = "Broken.cfg";
     fx.profile.setOptionsChanged(true);
 
@@ -332,7 +300,7 @@ void TestProfile::fileNameCannotLeaveFolder() {
     QTemporaryDir outer;
     const QString inner = outer.filePath("program");
     QVERIFY(QDir().mkpath(inner));
-    writeFile(outer.filePath("outside.cfg"), kDefaultFile);
+    QVERIFY(writeFile(outer.filePath("outside.cfg"), kDefaultProfile));
     FakeDialogs dialogs;
     ActiveSettings settings;
     Profile profile(settings, &dialogs, inner);
@@ -347,7 +315,7 @@ void TestProfile::fileNameCannotLeaveFolder() {
     profile.fields().txtOptions[0] = "untouched";
     QVERIFY(!profile.LoadProfile("../outside.cfg"));
     QCOMPARE(profile.fields().txtOptions[0], QString("untouched"));
-    QCOMPARE(readFile(outer.filePath("outside.cfg")), kDefaultFile);
+    QCOMPARE(readFile(outer.filePath("outside.cfg")), kDefaultProfile);
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

@@ -2,6 +2,7 @@
 #include "profiles/profilelist.h"
 #include "profiles/recordformat.h"
 #include "support/fakedialogs.h"
+#include "support/profilefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,20 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
+
+using namespace ProfileFixtures;
 
 namespace {
-
-// Permission bits as the system keeps them.
-int modeOf(const QString &path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList recordsOf(const QString &path) {
     QStringList out;
@@ -31,16 +22,6 @@ QStringList recordsOf(const QString &path) {
     while (const auto r = reader.next())
         out.append(*r);
     return out;
-}
-
-// A profile whose every field differs from the defaults.
-ProfileFields officeFields() {
-    ProfileFields f;
-    f.txtOptions = {"10.1.1.1", "boss", "hunter22", "30", "5", "4800", "14600"};
-    f.txtMnuOpt = {"Cap1", "Msg1", "Cap2", "Msg2", "Cap3", "Msg3"};
-    f.autoMsgChecked = true;
-    f.cycleText = "20";
-    return f;
 }
 
 struct Fixture {

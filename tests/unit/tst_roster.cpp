@@ -1,47 +1,16 @@
 #include "status/playersreply.h"
 #include "status/roster.h"
+#include "support/statusfixtures.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <algorithm>
 
 using namespace StatusText;
 
+using namespace StatusFixtures;
+
 namespace {
-
-QByteArray capture(const QString &name) {
-    QFile file(QStringLiteral(SENTREL_CAPTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing capture %s", qPrintable(name));
-    return file.readAll();
-}
-
-// A player in the older layout: team, ping, score, deaths, kills, name.
-QString older(int i, int team, int ping, int score, int deaths, int kills, const QString &name) {
-    return QStringLiteral("\\team_%1\\%2\\ping_%1\\%3\\score_%1\\%4\\deaths_%1\\%5\\kills_%1\\%6"
-                          "\\player_%1\\%7")
-        .arg(i)
-        .arg(team)
-        .arg(ping)
-        .arg(score)
-        .arg(deaths)
-        .arg(kills)
-        .arg(name);
-}
-
-// A player in the current layout: keys in alphabetical order.
-QString keyed(int i, int deaths, int kills, int ping, const QString &name, int score, int team) {
-    return QStringLiteral("\\deaths_%1\\%2\\kills_%1\\%3\\ping_%1\\%4\\playername_%1\\%5"
-                          "\\score_%1\\%6\\team_%1\\%7")
-        .arg(i)
-        .arg(deaths)
-        .arg(kills)
-        .arg(ping)
-        .arg(name)
-        .arg(score)
-        .arg(team);
-}
 
 // "name|kills|deaths|score|ping|team|consoleId" per player, for compact tables.
 QStringList describe(const Roster &roster) {

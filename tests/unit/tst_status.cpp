@@ -1,19 +1,13 @@
 #include "status/datagram.h"
 #include "status/serverstatus.h"
+#include "support/statusfixtures.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace StatusText;
+using StatusFixtures::capture;
 
 namespace {
-
-QByteArray capture(const char *name) {
-    QFile file(QStringLiteral(SENTREL_CAPTURES "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing capture %s", name);
-    return file.readAll();
-}
 
 // An info reply of the older servers: fourteen pairs and a closing backslash, 30 fields.
 QString olderInfo(const QString &hostName = QStringLiteral("Old Server")) {
