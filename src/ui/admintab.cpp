@@ -37,12 +37,7 @@ AdminTab::AdminTab(QWidget *window)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_3"), window)),
       m_strip(new PictureBox(QStringLiteral("pctAdminBut"), window)) {
     setObjectName(QStringLiteral("AdminTab"));
-    m_panel->setAccessibleName(QStringLiteral("Admin Settings"));
-    m_strip->setAccessibleName(QStringLiteral("Admin Settings buttons"));
-    Twips::place(m_panel, Layout::PanelLeftAdminOptions, Layout::PanelTop, Layout::PanelWidth,
-                 Layout::PanelHeight);
-    Twips::place(m_strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
-                 Layout::StripHeight);
+    placeTabParts(m_panel, m_strip, Layout::PanelLeftAdminOptions, QStringLiteral("Admin Settings"));
     buildPanel();
     buildStrip();
 }

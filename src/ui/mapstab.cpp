@@ -33,12 +33,7 @@ MapsTab::MapsTab(QWidget *window)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_1"), window)),
       m_strip(new PictureBox(QStringLiteral("pctFlexBut_3"), window)) {
     setObjectName(QStringLiteral("MapsTab"));
-    m_panel->setAccessibleName(QStringLiteral("Maps/Bans"));
-    m_strip->setAccessibleName(QStringLiteral("Maps/Bans buttons"));
-    Twips::place(m_panel, Layout::PanelLeftPlayersMaps, Layout::PanelTop, Layout::PanelWidth,
-                 Layout::PanelHeight);
-    Twips::place(m_strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
-                 Layout::StripHeight);
+    placeTabParts(m_panel, m_strip, Layout::PanelLeftPlayersMaps, QStringLiteral("Maps/Bans"));
     buildPanel();
 
     m_cmdRetrieve = new ActionButton(QStringLiteral("cmdRetrieve_1"),

@@ -79,12 +79,7 @@ OptionsTab::OptionsTab(QWidget *window, const Environment &env, Profile &profile
       m_panel(new PictureBox(QStringLiteral("pctTab_2"), window)),
       m_strip(new PictureBox(QStringLiteral("pctFlexBut_2"), window)) {
     setObjectName(QStringLiteral("OptionsTab"));
-    m_panel->setAccessibleName(QStringLiteral("Options"));
-    m_strip->setAccessibleName(QStringLiteral("Options buttons"));
-    Twips::place(m_panel, Layout::PanelLeftAdminOptions, Layout::PanelTop, Layout::PanelWidth,
-                 Layout::PanelHeight);
-    Twips::place(m_strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
-                 Layout::StripHeight);
+    placeTabParts(m_panel, m_strip, Layout::PanelLeftAdminOptions, QStringLiteral("Options"));
     m_panel->setMouseTracking(true);
     connect(m_panel, &PictureBox::mouseMoved, this, &OptionsTab::pctTab_MouseMove);
     buildServerRow();

@@ -1,5 +1,8 @@
 #include "picturebox.h"
 
+#include "ui/layout.h"
+#include "ui/twips.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,4 +45,13 @@ void PaintBackdrop(PictureBox *target, const QPixmap &source) {
     target->setPicture(piece);
     if (!wasHidden)
         target->show();
+}
+
+void placeTabParts(PictureBox *panel, PictureBox *strip, int panelLeft, const QString &tabName)
+{
+    panel->setAccessibleName(tabName);
+    strip->setAccessibleName(tabName + QStringLiteral(" buttons"));
+    Twips::place(panel, panelLeft, Layout::PanelTop, Layout::PanelWidth, Layout::PanelHeight);
+    Twips::place(strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
+                 Layout::StripHeight);
 }

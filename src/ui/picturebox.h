@@ -37,3 +37,8 @@ private:
 // behind it, so that it blends into its container. The target's position is read in its
 // parent's coordinates, which is where the source picture is painted.
 void PaintBackdrop(PictureBox *target, const QPixmap &source);
+
+// Gives a tab's panel and button strip their accessible names ("Players", "Players
+// buttons") and their places: the panel at panelLeft (twips) beside the tab buttons, the
+// strip under it.
+void placeTabParts(PictureBox *panel, PictureBox *strip, int panelLeft, const QString &tabName);

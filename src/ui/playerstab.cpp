@@ -46,12 +46,7 @@ PlayersTab::PlayersTab(QWidget *window)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_0"), window)),
       m_strip(new PictureBox(QStringLiteral("pctFlexBut_0"), window)) {
     setObjectName(QStringLiteral("PlayersTab"));
-    m_panel->setAccessibleName(QStringLiteral("Players"));
-    m_strip->setAccessibleName(QStringLiteral("Players buttons"));
-    Twips::place(m_panel, Layout::PanelLeftPlayersMaps, Layout::PanelTop, Layout::PanelWidth,
-                 Layout::PanelHeight);
-    Twips::place(m_strip, Layout::StripLeft, Layout::StripTop, Layout::StripWidth,
-                 Layout::StripHeight);
+    placeTabParts(m_panel, m_strip, Layout::PanelLeftPlayersMaps, QStringLiteral("Players"));
     buildPanel();
     buildCustomPanel();
     buildStrip();

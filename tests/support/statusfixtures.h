@@ -3,13 +3,17 @@
 // Status query replies for tests: the captured datagrams of real servers and players
 // written in the two reply layouts.
 
+#include "status/roster.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 namespace StatusFixtures {
 
-// A datagram of tests/data/captures/, as it arrived.
+#ifdef SENTREL_CAPTURES
+// A datagram of tests/data/captures/, as it arrived (tests that read them are given the
+// folder as SENTREL_CAPTURES).
 inline QByteArray capture(const QString &name)
 {
     QFile file(QStringLiteral(SENTREL_CAPTURES "/") + name);
@@ -17,6 +21,7 @@ inline QByteArray capture(const QString &name)
         qFatal("missing capture %s", qPrintable(name));
     return file.readAll();
 }
+#endif
 
 // A player in the older layout: team, ping, score, deaths, kills, name.
 inline QString older(int i, int team, int ping, int score, int deaths, int kills,
@@ -46,6 +51,23 @@ inline QString keyed(int i, int deaths, int kills, int ping, const QString &name
         .arg(name)
         .arg(score)
         .arg(team);
+}
+
+// A roster entry as the status query builds it; address and console id as the lookup
+// leaves them.
+inline PlayerRecord player(const QString &name, int score, int kills, int deaths, int ping,
+                           int team, const QString &address = {}, int id = -1)
+{
+    PlayerRecord p;
+    p.Name = name;
+    p.Score = score;
+    p.Kills = kills;
+    p.Deaths = deaths;
+    p.Ping = ping;
+    p.Team = team;
+    p.Address = address;
+    p.ConsoleId = id;
+    return p;
 }
 
 } // namespace StatusFixtures

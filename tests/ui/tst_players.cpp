@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
+#include "support/statusfixtures.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
@@ -28,18 +29,9 @@
 
 #include <memory>
 
-namespace {
+using StatusFixtures::player;
 
-PlayerRecord player(const QString &name, int score, int kills, int deaths, int ping, int team) {
-    PlayerRecord p;
-    p.Name = name;
-    p.Score = score;
-    p.Kills = kills;
-    p.Deaths = deaths;
-    p.Ping = ping;
-    p.Team = team;
-    return p;
-}
+namespace {
 
 StatusSnapshot snapshot(const Roster &roster, const QString &map = QStringLiteral("wake"),
                         int maxPlayers = 32) {

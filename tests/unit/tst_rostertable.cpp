@@ -1,25 +1,14 @@
 #include "status/rostertablemodel.h"
+#include "support/statusfixtures.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+using StatusFixtures::player;
 
-PlayerRecord player(const QString &name, int score, int kills, int deaths, int ping, int team,
-                    const QString &address = {}, int id = -1) {
-    PlayerRecord p;
-    p.Name = name;
-    p.Score = score;
-    p.Kills = kills;
-    p.Deaths = deaths;
-    p.Ping = ping;
-    p.Team = team;
-    p.Address = address;
-    p.ConsoleId = id;
-    return p;
-}
+namespace {
 
 Roster sample() {
     return {player("  zed ", 10, 3, 1, 60, 1, "10.0.0.5:14567", 4),
