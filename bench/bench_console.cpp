@@ -23,8 +23,7 @@
 
 namespace {
 
-bool readAll(int fd, char *buf, size_t n)
-{
+bool readAll(int fd, char *buf, size_t n) {
     while (n > 0) {
         const ssize_t got = ::recv(fd, buf, n, 0);
         if (got <= 0)
@@ -35,8 +34,7 @@ bool readAll(int fd, char *buf, size_t n)
     return true;
 }
 
-bool writeAll(int fd, const char *buf, size_t n)
-{
+bool writeAll(int fd, const char *buf, size_t n) {
     while (n > 0) {
         const ssize_t put = ::send(fd, buf, n, MSG_NOSIGNAL);
         if (put <= 0)
@@ -47,8 +45,7 @@ bool writeAll(int fd, const char *buf, size_t n)
     return true;
 }
 
-int32_t readInt(int fd)
-{
+int32_t readInt(int fd) {
     int32_t v = -1;
     readAll(fd, reinterpret_cast<char *>(&v), 4);
     return v;
@@ -58,8 +55,7 @@ int32_t readInt(int fd)
 // silence when told. Each connection gets its own thread.
 class BenchServer {
 public:
-    explicit BenchServer(bool silent) : m_silent(silent)
-    {
+    explicit BenchServer(bool silent) : m_silent(silent) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -73,8 +69,7 @@ public:
         m_port = ntohs(a.sin_port);
         m_thread = std::thread([this] { acceptLoop(); });
     }
-    ~BenchServer()
-    {
+    ~BenchServer() {
         ::shutdown(m_listen, SHUT_RDWR);
         ::close(m_listen);
         m_thread.join();
@@ -84,8 +79,7 @@ public:
     quint16 port() const { return m_port; }
 
 private:
-    void acceptLoop()
-    {
+    void acceptLoop() {
         while (true) {
             const int fd = ::accept(m_listen, nullptr, nullptr);
             if (fd < 0)
@@ -93,8 +87,7 @@ private:
             m_clients.emplace_back([this, fd] { serve(fd); });
         }
     }
-    void serve(int fd)
-    {
+    void serve(int fd) {
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         writeAll(fd, "0123456789", 10);
@@ -130,8 +123,7 @@ private:
 // The simplest client that can do the job: blocking calls, no event loop.
 class BlockingClient {
 public:
-    explicit BlockingClient(quint16 port)
-    {
+    explicit BlockingClient(quint16 port) {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -149,8 +141,7 @@ public:
         readAll(m_fd, &verdict, 1);
     }
     ~BlockingClient() { ::close(m_fd); }
-    QByteArray send(const QByteArray &packet)
-    {
+    QByteArray send(const QByteArray &packet) {
         writeAll(m_fd, packet.constData(), size_t(packet.size()));
         const int32_t count = readInt(m_fd);
         QByteArray last;
@@ -166,14 +157,12 @@ private:
     int m_fd = -1;
 };
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-QCoro::Task<std::vector<double>> sessionRoundTrips(quint16 port, int n)
-{
+QCoro::Task<std::vector<double>> sessionRoundTrips(quint16 port, int n) {
     BFCP session;
     std::vector<double> times;
     const bool connected = co_await session.Connect(QStringLiteral("127.0.0.1"), port);
@@ -193,16 +182,14 @@ QCoro::Task<std::vector<double>> sessionRoundTrips(quint16 port, int n)
     co_return times;
 }
 
-double cpuMs()
-{
+double cpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
-QCoro::Task<double> silentWaitCpu(quint16 port)
-{
+QCoro::Task<double> silentWaitCpu(quint16 port) {
     BFCP session;
     const bool connected = co_await session.Connect(QStringLiteral("127.0.0.1"), port);
     bool accepted = false;
@@ -217,8 +204,7 @@ QCoro::Task<double> silentWaitCpu(quint16 port)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     const int n = 3000;
 
@@ -246,9 +232,10 @@ int main(int argc, char *argv[])
         }
         const double s = median(sessionTimes);
         const double p = median(plainTimes);
-        std::printf("round trip, median of %d: session %.1f us, blocking client %.1f us, ratio %.2f "
-                    "(target <= 1.3)\n",
-                    n, s, p, s / p);
+        std::printf(
+            "round trip, median of %d: session %.1f us, blocking client %.1f us, ratio %.2f "
+            "(target <= 1.3)\n",
+            n, s, p, s / p);
     }
     {
         BenchServer silent(true);

@@ -13,14 +13,12 @@ namespace {
 
 enum Exit { Ok = 0, Usage = 1, NoConnection = 2, Refused = 3, NoReply = 4 };
 
-QTextStream &err()
-{
+QTextStream &err() {
     static QTextStream stream(stderr);
     return stream;
 }
 
-void printReply(QTextStream &out, QString reply)
-{
+void printReply(QTextStream &out, QString reply) {
     if (reply.endsWith(QChar(0)))
         reply.chop(1);
     reply.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -38,8 +36,7 @@ struct Options {
     QStringList commands;
 };
 
-QCoro::Task<int> run(Options options)
-{
+QCoro::Task<int> run(Options options) {
     BFCP session;
     session.setWaitLimit(std::chrono::milliseconds(options.waitMs));
     session.setHostname(options.host);
@@ -83,8 +80,7 @@ QCoro::Task<int> run(Options options)
 
 } // namespace
 
-int runConsoleCommand(const QStringList &arguments)
-{
+int runConsoleCommand(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Sends commands to a game server's remote console and prints each reply.\n"

@@ -6,8 +6,7 @@
 
 namespace {
 
-void printUsage(QTextStream &out)
-{
+void printUsage(QTextStream &out) {
     out << "Usage: sentrel-cli <command> [options]\n"
            "\n"
            "Commands:\n"
@@ -19,8 +18,7 @@ void printUsage(QTextStream &out)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sentrel-cli"));
     const QStringList args = QCoreApplication::arguments();

@@ -9,8 +9,7 @@
 
 namespace CliPassword {
 
-std::optional<QString> fromFile(const QString &path, QString *error)
-{
+std::optional<QString> fromFile(const QString &path, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -23,8 +22,7 @@ std::optional<QString> fromFile(const QString &path, QString *error)
     return QString::fromUtf8(line);
 }
 
-std::optional<QString> prompt(const QString &question)
-{
+std::optional<QString> prompt(const QString &question) {
     FILE *tty = std::fopen("/dev/tty", "r+");
     if (!tty)
         return std::nullopt;

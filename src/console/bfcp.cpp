@@ -19,8 +19,7 @@ class BFCP::Turn {
 public:
     Turn(BFCP *session, std::optional<quint64> generation)
         : m_session(session), m_generation(generation) {}
-    ~Turn()
-    {
+    ~Turn() {
         if (m_generation)
             m_session->releaseTurn(*m_generation);
     }
@@ -34,8 +33,7 @@ private:
     std::optional<quint64> m_generation;
 };
 
-BFCP::BFCP(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this))
-{
+BFCP::BFCP(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this)) {
     connect(m_socket, &QTcpSocket::readyRead, this, &BFCP::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &BFCP::onDisconnected);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
@@ -49,8 +47,7 @@ BFCP::BFCP(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this))
     connect(m_socket, &QTcpSocket::stateChanged, this, [this] { scheduleWake(); });
 }
 
-BFCP::~BFCP()
-{
+BFCP::~BFCP() {
     // Exchanges still waiting are abandoned, not resumed: their callers are going away
     // with this object.
     m_destroying = true;
@@ -58,33 +55,27 @@ BFCP::~BFCP()
     m_socket->abort();
 }
 
-QString BFCP::Hostname() const
-{
+QString BFCP::Hostname() const {
     return m_host;
 }
 
-void BFCP::setHostname(const QString &host)
-{
+void BFCP::setHostname(const QString &host) {
     m_host = host;
 }
 
-quint16 BFCP::Port() const
-{
+quint16 BFCP::Port() const {
     return m_port;
 }
 
-void BFCP::setPort(quint16 port)
-{
+void BFCP::setPort(quint16 port) {
     m_port = port;
 }
 
-bool BFCP::isConnected() const
-{
+bool BFCP::isConnected() const {
     return m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void BFCP::scheduleWake()
-{
+void BFCP::scheduleWake() {
     // Waiting exchanges are resumed from the event loop, never from inside a socket
     // handler or a Disconnect, so none of them runs while this object is half-way
     // through changing its state.
@@ -100,8 +91,7 @@ void BFCP::scheduleWake()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<std::optional<quint64>> BFCP::acquireTurn()
-{
+QCoro::Task<std::optional<quint64>> BFCP::acquireTurn() {
     const quint64 generation = m_generation;
     const quint64 ticket = m_nextTicket++;
     while (m_serving != ticket) {
@@ -114,16 +104,14 @@ QCoro::Task<std::optional<quint64>> BFCP::acquireTurn()
     co_return generation;
 }
 
-void BFCP::releaseTurn(quint64 generation)
-{
+void BFCP::releaseTurn(quint64 generation) {
     if (generation != m_generation)
         return;
     ++m_serving;
     scheduleWake();
 }
 
-void BFCP::invalidate()
-{
+void BFCP::invalidate() {
     ++m_generation;
     m_serving = m_nextTicket;
     m_mode = Mode::Closed;
@@ -135,8 +123,7 @@ void BFCP::invalidate()
     scheduleWake();
 }
 
-void BFCP::resetStream()
-{
+void BFCP::resetStream() {
     m_key.clear();
     m_verdict.reset();
     m_loginAccepted = false;
@@ -149,8 +136,7 @@ void BFCP::resetStream()
 }
 
 QCoro::Task<BFCP::WaitEnd> BFCP::waitUntil(std::function<bool()> done, quint64 generation,
-                                           std::chrono::milliseconds idleLimit)
-{
+                                           std::chrono::milliseconds idleLimit) {
     // The limit counts from the last byte that arrived, so a long reply that keeps
     // coming is read to its end while a silent server costs one limit. A server that
     // trickles bytes forever is still cut off after ten limits in all.
@@ -170,22 +156,20 @@ QCoro::Task<BFCP::WaitEnd> BFCP::waitUntil(std::function<bool()> done, quint64 g
         }
         if (idle.hasExpired() || total.hasExpired())
             co_return WaitEnd::Failed;
-        const auto remaining = std::min(idle.remainingTimeAsDuration(),
-                                        total.remainingTimeAsDuration());
+        const auto remaining =
+            std::min(idle.remainingTimeAsDuration(), total.remainingTimeAsDuration());
         co_await m_waiters.wait(std::chrono::duration_cast<std::chrono::milliseconds>(remaining) +
                                 1ms);
     }
 }
 
-bool BFCP::sendBytes(const QByteArray &bytes)
-{
+bool BFCP::sendBytes(const QByteArray &bytes) {
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
     return m_socket->write(bytes) == bytes.size();
 }
 
-void BFCP::onReadyRead()
-{
+void BFCP::onReadyRead() {
     // The socket is unbuffered: reading is also how a close by the server shows (a read
     // that finds the end), so read rather than count bytes first. A short read has
     // emptied the socket; whatever comes later announces itself again.
@@ -202,7 +186,8 @@ void BFCP::onReadyRead()
         case Mode::Closed:
             break;
         case Mode::AwaitKey: {
-            const qsizetype take = std::min<qsizetype>(Wire::kKeyLength - m_key.size(), rest.size());
+            const qsizetype take =
+                std::min<qsizetype>(Wire::kKeyLength - m_key.size(), rest.size());
             m_key.append(rest.first(take));
             // Anything after the key came before the credentials went out, so it cannot
             // be the verdict: it is dropped.
@@ -228,8 +213,7 @@ void BFCP::onReadyRead()
     }
 }
 
-void BFCP::consumeStream(QByteArrayView data)
-{
+void BFCP::consumeStream(QByteArrayView data) {
     while (!data.isEmpty()) {
         // Bytes nobody asked for (no command outstanding) are not a reply.
         if (m_repliesRead >= m_packetsSent && !m_decoder.midReply())
@@ -254,16 +238,14 @@ void BFCP::consumeStream(QByteArrayView data)
     }
 }
 
-void BFCP::onDisconnected()
-{
+void BFCP::onDisconnected() {
     // Whatever arrived with the close is still read.
     onReadyRead();
     emit SocketDisconnect();
     scheduleWake();
 }
 
-QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
-{
+QCoro::Task<bool> BFCP::Connect(QString host, quint16 port) {
     m_abort = false;
     if (!host.isEmpty())
         m_host = host;
@@ -282,9 +264,9 @@ QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
     // Unbuffered: a write goes straight to the network instead of through a write buffer
     // and an extra turn of the event loop.
     m_socket->connectToHost(m_host, m_port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    const auto connected = co_await waitUntil(
-        [this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, generation,
-        m_connectLimit);
+    const auto connected =
+        co_await waitUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState; },
+                           generation, m_connectLimit);
     if (connected != WaitEnd::Done || generation != m_generation) {
         if (generation == m_generation) {
             m_mode = Mode::Closed;
@@ -304,8 +286,7 @@ QCoro::Task<bool> BFCP::Connect(QString host, quint16 port)
     co_return true;
 }
 
-QCoro::Task<bool> BFCP::Login(QString username, QString password)
-{
+QCoro::Task<bool> BFCP::Login(QString username, QString password) {
     m_abort = false;
     if (username.isEmpty())
         username = m_username;
@@ -329,8 +310,8 @@ QCoro::Task<bool> BFCP::Login(QString username, QString password)
         m_mode = Mode::Open;
         co_return false;
     }
-    const auto end = co_await waitUntil([this] { return m_verdict.has_value(); }, generation,
-                                        m_waitLimit);
+    const auto end =
+        co_await waitUntil([this] { return m_verdict.has_value(); }, generation, m_waitLimit);
     if (generation != m_generation)
         co_return false;
     m_mode = Mode::Open;
@@ -338,8 +319,7 @@ QCoro::Task<bool> BFCP::Login(QString username, QString password)
     co_return m_loginAccepted;
 }
 
-bool BFCP::Disconnect()
-{
+bool BFCP::Disconnect() {
     if (m_socket->state() == QAbstractSocket::UnconnectedState && m_mode == Mode::Closed)
         return true;
     m_abort = true;
@@ -347,12 +327,11 @@ bool BFCP::Disconnect()
     return m_socket->state() == QAbstractSocket::UnconnectedState;
 }
 
-QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 generation)
-{
+QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 generation) {
     m_wanted = index;
     m_wantedReply.reset();
-    const auto end = co_await waitUntil([this] { return m_wantedReply.has_value(); },
-                                        generation, m_waitLimit);
+    const auto end =
+        co_await waitUntil([this] { return m_wantedReply.has_value(); }, generation, m_waitLimit);
     if (generation != m_generation)
         co_return std::nullopt;
     std::optional<Wire::Reply> reply;
@@ -365,8 +344,7 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 
     co_return reply;
 }
 
-QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint64 generation)
-{
+QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint64 generation) {
     if (m_mode != Mode::Open || !sendBytes(packet))
         co_return std::nullopt;
     auto reply = co_await awaitReply(m_packetsSent++, generation);
@@ -374,8 +352,7 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint6
 }
 
 QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> pieces,
-                                                             quint64 generation)
-{
+                                                             quint64 generation) {
     if (m_mode != Mode::Open)
         co_return std::nullopt;
     for (const QByteArray &piece : pieces)
@@ -387,15 +364,13 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> p
 namespace {
 
 // The strings a caller may use: those before the first one too long to keep.
-QList<QByteArray> usableStrings(const Wire::Reply &reply)
-{
+QList<QByteArray> usableStrings(const Wire::Reply &reply) {
     return reply.oversize() ? reply.strings.first(reply.firstSkipped) : reply.strings;
 }
 
 } // namespace
 
-QCoro::Task<QString> BFCP::SendCommand2(QString command)
-{
+QCoro::Task<QString> BFCP::SendCommand2(QString command) {
     m_abort = false;
     const std::optional<quint64> ticket = co_await acquireTurn();
     Turn turn(this, ticket);
@@ -409,8 +384,7 @@ QCoro::Task<QString> BFCP::SendCommand2(QString command)
     co_return strings.isEmpty() ? QString() : Cp1252::decode(strings.last());
 }
 
-QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands)
-{
+QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands) {
     if (m_abort || commands.isEmpty())
         co_return QStringList();
     const std::optional<quint64> ticket = co_await acquireTurn();
@@ -431,8 +405,7 @@ QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands)
     co_return texts;
 }
 
-QCoro::Task<QStringList> BFCP::SendCommand(QString command)
-{
+QCoro::Task<QStringList> BFCP::SendCommand(QString command) {
     m_abort = false;
     const std::optional<quint64> ticket = co_await acquireTurn();
     Turn turn(this, ticket);
@@ -444,8 +417,8 @@ QCoro::Task<QStringList> BFCP::SendCommand(QString command)
     Wire::appendInt32(headerLength, Wire::kHeaderLength);
     Wire::appendInt32(textLength, qint32(text.size()));
     QList<QByteArray> pieces;
-    pieces << count << headerLength << QByteArray(Wire::kHeader, Wire::kHeaderLength)
-           << textLength << text;
+    pieces << count << headerLength << QByteArray(Wire::kHeader, Wire::kHeaderLength) << textLength
+           << text;
     const auto reply = co_await exchangePieces(pieces, turn.generation());
     if (!reply)
         co_return QStringList();
@@ -455,14 +428,12 @@ QCoro::Task<QStringList> BFCP::SendCommand(QString command)
     co_return Cp1252::decode(strings.last()).split(QLatin1Char('\n'));
 }
 
-QCoro::Task<bool> BFCP::isLoggedIn()
-{
+QCoro::Task<bool> BFCP::isLoggedIn() {
     const QString reply = co_await SendCommand2(QStringLiteral("echo xyz"));
     co_return Str::DropRight(reply, 1) == QLatin1String("xyz");
 }
 
-QCoro::Task<bool> BFCP::RenewConnection()
-{
+QCoro::Task<bool> BFCP::RenewConnection() {
     if (isConnected()) {
         const bool loggedIn = co_await isLoggedIn();
         co_return loggedIn;
@@ -474,8 +445,7 @@ QCoro::Task<bool> BFCP::RenewConnection()
     co_return accepted;
 }
 
-QCoro::Task<bool> ReconnectConsole(BFCP *session)
-{
+QCoro::Task<bool> ReconnectConsole(BFCP *session) {
     session->Disconnect();
     const bool connected = co_await session->Connect();
     if (!connected)

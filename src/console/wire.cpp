@@ -8,15 +8,13 @@
 
 namespace Wire {
 
-void appendInt32(QByteArray &out, qint32 value)
-{
+void appendInt32(QByteArray &out, qint32 value) {
     char le[4];
     qToLittleEndian<qint32>(value, le);
     out.append(le, 4);
 }
 
-QByteArray MakeStringBlock(QByteArrayView bytes)
-{
+QByteArray MakeStringBlock(QByteArrayView bytes) {
     QByteArray out;
     out.reserve(bytes.size() + 5);
     appendInt32(out, qint32(bytes.size() + 1));
@@ -25,8 +23,7 @@ QByteArray MakeStringBlock(QByteArrayView bytes)
     return out;
 }
 
-QByteArray EncodeCredential(const QString &credential, QByteArrayView key)
-{
+QByteArray EncodeCredential(const QString &credential, QByteArrayView key) {
     QByteArray bytes = Cp1252::encode(credential);
     if (!key.isEmpty()) {
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -35,8 +32,7 @@ QByteArray EncodeCredential(const QString &credential, QByteArrayView key)
     return MakeStringBlock(bytes);
 }
 
-QStringList TerminateCommands(const QStringList &commands)
-{
+QStringList TerminateCommands(const QStringList &commands) {
     QStringList out;
     out.reserve(commands.size());
     for (qsizetype i = 0; i < commands.size(); ++i) {
@@ -46,8 +42,7 @@ QStringList TerminateCommands(const QStringList &commands)
     return out;
 }
 
-QByteArray EncodeCommands(const QStringList &commands)
-{
+QByteArray EncodeCommands(const QStringList &commands) {
     const QStringList terminated = TerminateCommands(commands);
     QByteArray out;
     appendInt32(out, qint32(terminated.size() + 1));
@@ -61,8 +56,7 @@ QByteArray EncodeCommands(const QStringList &commands)
     return out;
 }
 
-bool ReplyDecoder::readInt(QByteArrayView data, qsizetype &pos, qint32 &value)
-{
+bool ReplyDecoder::readInt(QByteArrayView data, qsizetype &pos, qint32 &value) {
     while (m_intFill < 4 && pos < data.size())
         m_int[m_intFill++] = data[pos++];
     if (m_intFill < 4)
@@ -72,8 +66,7 @@ bool ReplyDecoder::readInt(QByteArrayView data, qsizetype &pos, qint32 &value)
     return true;
 }
 
-void ReplyDecoder::finishString()
-{
+void ReplyDecoder::finishString() {
     if (!m_keep && m_reply.firstSkipped < 0)
         m_reply.firstSkipped = int(m_reply.strings.size());
     m_reply.strings.append(m_keep ? m_current : QByteArray());
@@ -81,8 +74,7 @@ void ReplyDecoder::finishString()
     m_stage = m_reply.strings.size() == m_count ? Stage::Done : Stage::Length;
 }
 
-ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed)
-{
+ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed) {
     qsizetype pos = 0;
     while (true) {
         switch (m_stage) {
@@ -147,8 +139,7 @@ ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed
     }
 }
 
-Reply ReplyDecoder::take()
-{
+Reply ReplyDecoder::take() {
     Reply out = std::move(m_reply);
     m_reply = Reply{};
     if (m_stage == Stage::Done)
@@ -156,15 +147,13 @@ Reply ReplyDecoder::take()
     return out;
 }
 
-Reply ReplyDecoder::inProgress() const
-{
+Reply ReplyDecoder::inProgress() const {
     Reply out = m_reply;
     out.complete = false;
     return out;
 }
 
-void ReplyDecoder::reset()
-{
+void ReplyDecoder::reset() {
     m_stage = Stage::Count;
     m_intFill = 0;
     m_count = m_remaining = 0;

@@ -35,8 +35,7 @@ QStringList TerminateCommands(const QStringList &commands);
 
 // One command packet for all the commands, header first.
 QByteArray EncodeCommands(const QStringList &commands);
-inline QByteArray EncodeCommand(const QString &command)
-{
+inline QByteArray EncodeCommand(const QString &command) {
     return EncodeCommands(QStringList{command});
 }
 

@@ -37,7 +37,8 @@ AdminTab::AdminTab(QWidget *window)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_3"), window)),
       m_strip(new PictureBox(QStringLiteral("pctAdminBut"), window)) {
     setObjectName(QStringLiteral("AdminTab"));
-    placeTabParts(m_panel, m_strip, Layout::PanelLeftAdminOptions, QStringLiteral("Admin Settings"));
+    placeTabParts(m_panel, m_strip, Layout::PanelLeftAdminOptions,
+                  QStringLiteral("Admin Settings"));
     buildPanel();
     buildStrip();
 }

@@ -47,8 +47,7 @@ void PaintBackdrop(PictureBox *target, const QPixmap &source) {
         target->show();
 }
 
-void placeTabParts(PictureBox *panel, PictureBox *strip, int panelLeft, const QString &tabName)
-{
+void placeTabParts(PictureBox *panel, PictureBox *strip, int panelLeft, const QString &tabName) {
     panel->setAccessibleName(tabName);
     strip->setAccessibleName(tabName + QStringLiteral(" buttons"));
     Twips::place(panel, panelLeft, Layout::PanelTop, Layout::PanelWidth, Layout::PanelHeight);

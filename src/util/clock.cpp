@@ -4,23 +4,19 @@
 
 #include <chrono>
 
-SystemClock::SystemClock()
-{
+SystemClock::SystemClock() {
     m_timer.start();
 }
 
-qint64 SystemClock::tickMs() const
-{
+qint64 SystemClock::tickMs() const {
     return m_timer.elapsed();
 }
 
-QCoro::Task<> SystemClock::sleepMs(qint64 ms)
-{
+QCoro::Task<> SystemClock::sleepMs(qint64 ms) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms > 0 ? ms : 0));
 }
 
-QCoro::Task<> WaitSeconds(Clock *clock, int seconds)
-{
+QCoro::Task<> WaitSeconds(Clock *clock, int seconds) {
     const qint64 target = clock->tickMs() / 1000 + seconds;
     do {
         const qint64 remaining = target * 1000 - clock->tickMs();

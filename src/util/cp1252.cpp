@@ -12,8 +12,7 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-int byteFor(char16_t c)
-{
+int byteFor(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
     for (int i = 0; i < int(kHigh.size()); ++i) {
@@ -25,8 +24,7 @@ int byteFor(char16_t c)
 
 } // namespace
 
-QString decode(QByteArrayView bytes)
-{
+QString decode(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *dst = out.data();
     for (const char ch : bytes) {
@@ -36,8 +34,7 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-QByteArray encode(const QString &text)
-{
+QByteArray encode(const QString &text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();
     for (const QChar c : text) {
@@ -47,8 +44,7 @@ QByteArray encode(const QString &text)
     return out;
 }
 
-bool representable(const QString &text)
-{
+bool representable(const QString &text) {
     for (const QChar c : text) {
         if (byteFor(c.unicode()) < 0)
             return false;

@@ -2,8 +2,7 @@
 
 namespace Str {
 
-QString Field(const QString &text, const QString &sep, int n)
-{
+QString Field(const QString &text, const QString &sep, int n) {
     if (n < 1)
         return {};
     if (sep.isEmpty())
@@ -19,8 +18,7 @@ QString Field(const QString &text, const QString &sep, int n)
     return end < 0 ? text.mid(start) : text.mid(start, end - start);
 }
 
-int FieldCount(const QString &text, const QStringList &seps)
-{
+int FieldCount(const QString &text, const QStringList &seps) {
     int count = 1;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -43,32 +41,27 @@ int FieldCount(const QString &text, const QStringList &seps)
     return count;
 }
 
-int FieldCount(const QString &text, const QString &sep)
-{
+int FieldCount(const QString &text, const QString &sep) {
     return FieldCount(text, QStringList{sep});
 }
 
-QString DropLeft(const QString &text, int n)
-{
+QString DropLeft(const QString &text, int n) {
     if (n <= 0)
         return text;
     return n >= text.size() ? QString() : text.mid(n);
 }
 
-QString DropRight(const QString &text, int n)
-{
+QString DropRight(const QString &text, int n) {
     if (n <= 0)
         return text;
     return n >= text.size() ? QString() : text.left(text.size() - n);
 }
 
-QString ReplaceLeft(const QString &text, int n, const QString &newText)
-{
+QString ReplaceLeft(const QString &text, int n, const QString &newText) {
     return newText + DropLeft(text, n);
 }
 
-QString RemoveAll(const QString &text, const QString &search)
-{
+QString RemoveAll(const QString &text, const QString &search) {
     if (search.isEmpty())
         return text;
     QString out = text;
@@ -76,8 +69,7 @@ QString RemoveAll(const QString &text, const QString &search)
     return out;
 }
 
-QString ReplaceAll(const QString &text, const QString &replacement, const QString &search)
-{
+QString ReplaceAll(const QString &text, const QString &replacement, const QString &search) {
     if (search.isEmpty())
         return text;
     QString out = text;
@@ -85,15 +77,13 @@ QString ReplaceAll(const QString &text, const QString &replacement, const QStrin
     return out;
 }
 
-int LastPosition(const QString &text, const QString &search)
-{
+int LastPosition(const QString &text, const QString &search) {
     if (search.isEmpty())
         return 0;
     return int(text.lastIndexOf(search) + 1);
 }
 
-QString MapDisplayName(const QString &mapName)
-{
+QString MapDisplayName(const QString &mapName) {
     return mapName.trimmed();
 }
 

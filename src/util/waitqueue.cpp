@@ -1,15 +1,13 @@
 #include "waitqueue.h"
 
-WaitQueue::~WaitQueue()
-{
+WaitQueue::~WaitQueue() {
     for (Entry &e : m_entries) {
         if (e.timer)
             e.timer->stop();
     }
 }
 
-void WaitQueue::add(Awaiter *awaiter, std::coroutine_handle<> handle)
-{
+void WaitQueue::add(Awaiter *awaiter, std::coroutine_handle<> handle) {
     Entry entry{awaiter, handle, nullptr, m_nextId++};
     if (awaiter->m_timeout.count() >= 0) {
         entry.timer = std::make_unique<QTimer>();
@@ -22,8 +20,7 @@ void WaitQueue::add(Awaiter *awaiter, std::coroutine_handle<> handle)
     m_entries.push_back(std::move(entry));
 }
 
-void WaitQueue::expire(quint64 id)
-{
+void WaitQueue::expire(quint64 id) {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->id != id)
             continue;
@@ -36,8 +33,7 @@ void WaitQueue::expire(quint64 id)
     }
 }
 
-void WaitQueue::wakeAll()
-{
+void WaitQueue::wakeAll() {
     std::list<Entry> woken;
     woken.swap(m_entries);
     for (Entry &e : woken) {

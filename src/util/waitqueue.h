@@ -35,8 +35,7 @@ public:
     ~WaitQueue();
 
     // A negative timeout waits without limit.
-    Awaiter wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1))
-    {
+    Awaiter wait(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1)) {
         return Awaiter(this, timeout);
     }
     // Resumes every coroutine waiting now, in the order they began to wait. Those that

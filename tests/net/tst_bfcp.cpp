@@ -10,8 +10,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString nul(const QByteArray &text)
-{
+QString nul(const QByteArray &text) {
     return QString::fromLatin1(text) + QChar(0);
 }
 
@@ -20,8 +19,7 @@ QString nul(const QByteArray &text)
 struct Fixture {
     ScriptedConsole server;
     BFCP session;
-    Fixture()
-    {
+    Fixture() {
         session.setWaitLimit(150ms);
         session.setHostname(QStringLiteral("127.0.0.1"));
         session.setPort(server.port());
@@ -58,8 +56,7 @@ private slots:
     void reconnectConsole();
 };
 
-void TestBfcp::loginEncodesCredentials()
-{
+void TestBfcp::loginEncodesCredentials() {
     Fixture f;
     QVERIFY(QCoro::waitFor(f.session.Connect()));
     QVERIFY(QCoro::waitFor(f.session.Login(QStringLiteral("Zoe"), QString())));
@@ -70,8 +67,7 @@ void TestBfcp::loginEncodesCredentials()
     QCOMPARE(f.session.Password(), QStringLiteral("s3cret"));
 }
 
-void TestBfcp::loginVerdicts_data()
-{
+void TestBfcp::loginVerdicts_data() {
     QTest::addColumn<int>("verdict");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("0x01 accepts") << 1 << true;
@@ -80,8 +76,7 @@ void TestBfcp::loginVerdicts_data()
     QTest::newRow("0xFF refuses") << 255 << false;
 }
 
-void TestBfcp::loginVerdicts()
-{
+void TestBfcp::loginVerdicts() {
     QFETCH(int, verdict);
     QFETCH(bool, accepted);
     Fixture f;
@@ -92,8 +87,7 @@ void TestBfcp::loginVerdicts()
     QVERIFY(f.session.isConnected());
 }
 
-void TestBfcp::connectReusesStoredHostAndPort()
-{
+void TestBfcp::connectReusesStoredHostAndPort() {
     Fixture f;
     f.session.setHostname(QString());
     f.session.setPort(0);
@@ -106,16 +100,14 @@ void TestBfcp::connectReusesStoredHostAndPort()
     QCOMPARE(f.server.connections, 2);
 }
 
-void TestBfcp::noKeyClosesTheConnection()
-{
+void TestBfcp::noKeyClosesTheConnection() {
     Fixture f;
     f.server.sendKey = false;
     QVERIFY(!QCoro::waitFor(f.session.Connect()));
     QVERIFY(!f.session.isConnected());
 }
 
-void TestBfcp::unreachableServer()
-{
+void TestBfcp::unreachableServer() {
     BFCP session;
     quint16 freePort = 0;
     {
@@ -129,8 +121,7 @@ void TestBfcp::unreachableServer()
     QVERIFY(QCoro::waitFor(session.SendCommand2(QStringLiteral("echo x"))).isEmpty());
 }
 
-void TestBfcp::strayBytesAreNotTakenForReplies()
-{
+void TestBfcp::strayBytesAreNotTakenForReplies() {
     Fixture f;
     // Bytes after the key arrive before the credentials go out, and bytes after the
     // verdict before any command: neither may be read as a verdict or a reply.
@@ -142,16 +133,16 @@ void TestBfcp::strayBytesAreNotTakenForReplies()
     QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("echo abc"))), nul("abc"));
 }
 
-void TestBfcp::sendCommand2Replies_data()
-{
+void TestBfcp::sendCommand2Replies_data() {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<QString>("expected");
-    const QByteArray lines("Id:  1 - Al is remote ip: 10.0.0.5:14567\nId:  2 - Bo is remote ip: 10.0.0.6:14567\n");
+    const QByteArray lines(
+        "Id:  1 - Al is remote ip: 10.0.0.5:14567\nId:  2 - Bo is remote ip: 10.0.0.6:14567\n");
     QTest::newRow("no-output reply") << ScriptedConsole::reply({QByteArray(1, 0)}) << 0 << nul("");
     QTest::newRow("count 0 gives empty") << ScriptedConsole::int32(0) << 0 << QString();
-    QTest::newRow("lines kept with LF") << ScriptedConsole::reply({lines + '\0'}) << 0
-                                        << QString::fromLatin1(lines) + QChar(0);
+    QTest::newRow("lines kept with LF")
+        << ScriptedConsole::reply({lines + '\0'}) << 0 << QString::fromLatin1(lines) + QChar(0);
     QTest::newRow("single bytes") << ScriptedConsole::reply({lines + '\0'}) << 1
                                   << QString::fromLatin1(lines) + QChar(0);
     QTest::newRow("last string wins")
@@ -160,8 +151,7 @@ void TestBfcp::sendCommand2Replies_data()
                                   << QString::fromUtf8("Zoë €") + QChar(0);
 }
 
-void TestBfcp::sendCommand2Replies()
-{
+void TestBfcp::sendCommand2Replies() {
     QFETCH(QByteArray, reply);
     QFETCH(int, pieceSize);
     QFETCH(QString, expected);
@@ -177,8 +167,7 @@ void TestBfcp::sendCommand2Replies()
     QCOMPARE(packet.strings[1], QByteArray("game.listplayers\r\0", 18));
 }
 
-void TestBfcp::sendCommandExReplies()
-{
+void TestBfcp::sendCommandExReplies() {
     Fixture f;
     QVERIFY(f.open());
     f.server.replier = [](const ScriptedConsole::Packet &p) {
@@ -199,8 +188,7 @@ void TestBfcp::sendCommandExReplies()
     QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{})).isEmpty());
 }
 
-void TestBfcp::sendCommandFivePieces()
-{
+void TestBfcp::sendCommandFivePieces() {
     Fixture f;
     QVERIFY(f.open());
     f.server.replier = [](const ScriptedConsole::Packet &) {
@@ -211,8 +199,7 @@ void TestBfcp::sendCommandFivePieces()
     QCOMPARE(f.server.packets.last().strings[1], QByteArray("game.listmaps\r\0", 15));
 }
 
-void TestBfcp::silentServerThenLateReply()
-{
+void TestBfcp::silentServerThenLateReply() {
     Fixture f;
     QVERIFY(f.open());
     f.server.replier = [](const ScriptedConsole::Packet &) { return QByteArray(); };
@@ -226,8 +213,7 @@ void TestBfcp::silentServerThenLateReply()
     QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("second"))), nul("mine"));
 }
 
-void TestBfcp::closedMidReplyFailsPromptly()
-{
+void TestBfcp::closedMidReplyFailsPromptly() {
     Fixture f;
     QVERIFY(f.open());
     f.session.setWaitLimit(5s);
@@ -242,8 +228,7 @@ void TestBfcp::closedMidReplyFailsPromptly()
     QVERIFY(!f.session.isConnected());
 }
 
-void TestBfcp::lyingCountClosesTheConnection()
-{
+void TestBfcp::lyingCountClosesTheConnection() {
     Fixture f;
     QVERIFY(f.open());
     f.server.replier = [](const ScriptedConsole::Packet &) {
@@ -254,8 +239,7 @@ void TestBfcp::lyingCountClosesTheConnection()
     QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));
 }
 
-void TestBfcp::oversizeStringKeepsTheStreamInStep()
-{
+void TestBfcp::oversizeStringKeepsTheStreamInStep() {
     Fixture f;
     QVERIFY(f.open());
     f.server.replier = [](const ScriptedConsole::Packet &p) {
@@ -269,8 +253,7 @@ void TestBfcp::oversizeStringKeepsTheStreamInStep()
     QVERIFY(f.session.isConnected());
 }
 
-void TestBfcp::concurrentCallersAreServedInTurn()
-{
+void TestBfcp::concurrentCallersAreServedInTurn() {
     Fixture f;
     QVERIFY(f.open());
     // Each reply is held back one event-loop pass per byte, so the two exchanges would
@@ -289,8 +272,7 @@ void TestBfcp::concurrentCallersAreServedInTurn()
     QCOMPARE(f.server.overlaps, 0);
 }
 
-void TestBfcp::disconnectEndsWaitingExchanges()
-{
+void TestBfcp::disconnectEndsWaitingExchanges() {
     Fixture f;
     QVERIFY(f.open());
     f.session.setWaitLimit(10s);
@@ -307,8 +289,7 @@ void TestBfcp::disconnectEndsWaitingExchanges()
     QVERIFY(!f.session.isConnected());
 }
 
-void TestBfcp::abortFlagRules()
-{
+void TestBfcp::abortFlagRules() {
     Fixture f;
     // Not connected: Disconnect succeeds and leaves the flag alone.
     QVERIFY(f.session.Disconnect());
@@ -322,8 +303,7 @@ void TestBfcp::abortFlagRules()
     QVERIFY(!f.session.abortFlag());
 }
 
-void TestBfcp::isLoggedInAndRenew()
-{
+void TestBfcp::isLoggedInAndRenew() {
     Fixture f;
     QVERIFY(f.open());
     QVERIFY(QCoro::waitFor(f.session.isLoggedIn()));
@@ -341,8 +321,7 @@ void TestBfcp::isLoggedInAndRenew()
     QCOMPARE(f.server.connections, 2);
 }
 
-void TestBfcp::reconnectConsole()
-{
+void TestBfcp::reconnectConsole() {
     Fixture f;
     QVERIFY(f.open());
     QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));

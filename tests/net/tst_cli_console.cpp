@@ -15,8 +15,7 @@ struct Run {
 };
 
 // Runs the client while this thread's event loop keeps the scripted server answering.
-Run runCli(const QStringList &args, const QByteArray &password = "s3cret")
-{
+Run runCli(const QStringList &args, const QByteArray &password = "s3cret") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("SENTREL_PASSWORD"));
@@ -36,11 +35,11 @@ Run runCli(const QStringList &args, const QByteArray &password = "s3cret")
     return r;
 }
 
-QStringList consoleArgs(quint16 port, const QStringList &extra)
-{
-    return QStringList{QStringLiteral("console"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                       QStringLiteral("--port"), QString::number(port), QStringLiteral("--user"),
-                       QStringLiteral("admin"), QStringLiteral("--wait"), QStringLiteral("200")} +
+QStringList consoleArgs(quint16 port, const QStringList &extra) {
+    return QStringList{
+               QStringLiteral("console"), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+               QStringLiteral("--port"),  QString::number(port),    QStringLiteral("--user"),
+               QStringLiteral("admin"),   QStringLiteral("--wait"), QStringLiteral("200")} +
            extra;
 }
 
@@ -58,34 +57,34 @@ private slots:
     void failures();
 };
 
-void TestCliConsole::usageErrors_data()
-{
+void TestCliConsole::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no subcommand") << QStringList{};
     QTest::newRow("unknown subcommand") << QStringList{"shout"};
     QTest::newRow("no host") << QStringList{"console", "--user", "u", "echo"};
     QTest::newRow("no user") << QStringList{"console", "--host", "h", "echo"};
     QTest::newRow("no command") << QStringList{"console", "--host", "h", "--user", "u"};
-    QTest::newRow("bad port") << QStringList{"console", "--host", "h", "--user", "u", "--port", "70000", "x"};
-    QTest::newRow("unknown option") << QStringList{"console", "--host", "h", "--user", "u", "--pw", "x", "y"};
-    QTest::newRow("unreadable password file")
-        << QStringList{"console", "--host", "h", "--user", "u", "--password-file", "/nonexistent/pw", "x"};
+    QTest::newRow("bad port") << QStringList{"console", "--host", "h",     "--user",
+                                             "u",       "--port", "70000", "x"};
+    QTest::newRow("unknown option")
+        << QStringList{"console", "--host", "h", "--user", "u", "--pw", "x", "y"};
+    QTest::newRow("unreadable password file") << QStringList{
+        "console", "--host", "h", "--user", "u", "--password-file", "/nonexistent/pw", "x"};
 }
 
-void TestCliConsole::usageErrors()
-{
+void TestCliConsole::usageErrors() {
     QFETCH(QStringList, args);
     const Run r = runCli(args);
     QCOMPARE(r.status, 1);
     QVERIFY(!r.err.isEmpty());
 }
 
-void TestCliConsole::printsRepliesOneByOne()
-{
+void TestCliConsole::printsRepliesOneByOne() {
     ScriptedConsole server;
     server.replier = [](const ScriptedConsole::Packet &p) {
         if (p.commands.value(0) == QLatin1String("game.listplayers"))
-            return ScriptedConsole::reply({QByteArray("Id:  1 - Al is remote ip: 10.0.0.5:14567\n\0", 42)});
+            return ScriptedConsole::reply(
+                {QByteArray("Id:  1 - Al is remote ip: 10.0.0.5:14567\n\0", 42)});
         return ScriptedConsole::reply({QByteArray(1, 0)});
     };
     const Run r = runCli(consoleArgs(server.port(), {"game.listplayers", "admin.kickplayer 1"}));
@@ -97,21 +96,20 @@ void TestCliConsole::printsRepliesOneByOne()
     QCOMPARE(server.password, QStringLiteral("s3cret"));
 }
 
-void TestCliConsole::batchInOnePacket()
-{
+void TestCliConsole::batchInOnePacket() {
     ScriptedConsole server;
     server.replier = [](const ScriptedConsole::Packet &) {
         return ScriptedConsole::reply({QByteArray("1800\0", 5), QByteArray("a\nb\0", 4)});
     };
-    const Run r = runCli(consoleArgs(server.port(), {"--batch", "admin.TimeLimit", "game.listmaps"}));
+    const Run r =
+        runCli(consoleArgs(server.port(), {"--batch", "admin.TimeLimit", "game.listmaps"}));
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, QByteArray("1800\na\nb\n"));
     QCOMPARE(server.packets.size(), 1);
     QCOMPARE(server.packets[0].commands, (QStringList{"admin.TimeLimit", "game.listmaps"}));
 }
 
-void TestCliConsole::passwordFromFile()
-{
+void TestCliConsole::passwordFromFile() {
     ScriptedConsole server;
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("pw")));
@@ -125,8 +123,7 @@ void TestCliConsole::passwordFromFile()
     QCOMPARE(r.out, QByteArray("hi\n"));
 }
 
-void TestCliConsole::failures_data()
-{
+void TestCliConsole::failures_data() {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("status");
     QTest::newRow("nobody listening") << 0 << 2;
@@ -135,8 +132,7 @@ void TestCliConsole::failures_data()
     QTest::newRow("silent") << 3 << 4;
 }
 
-void TestCliConsole::failures()
-{
+void TestCliConsole::failures() {
     QFETCH(int, fault);
     QFETCH(int, status);
     ScriptedConsole server;

@@ -342,7 +342,8 @@ void TestStatusQuery::capturedReply() {
     Fixture f;
     f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
         if (request == "\\info\\")
-            return {capture("status-1-datagram1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
+            return {
+                capture("status-1-datagram1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
         return {capture("status-1-datagram3.bin"), capture("status-1-datagram1.bin"),
                 capture("status-1-datagram2.bin")};
     };

@@ -2,8 +2,7 @@
 
 #include <QCoroTimer>
 
-QCoro::Task<> FakeClock::sleepMs(qint64 ms)
-{
+QCoro::Task<> FakeClock::sleepMs(qint64 ms) {
     const qint64 target = m_now + std::max<qint64>(ms, 0);
     m_slept += std::max<qint64>(ms, 0);
     if (m_auto) {
@@ -17,8 +16,7 @@ QCoro::Task<> FakeClock::sleepMs(qint64 ms)
     --m_sleepers;
 }
 
-void FakeClock::advance(qint64 ms)
-{
+void FakeClock::advance(qint64 ms) {
     m_now += ms;
     m_sleeping.wakeAll();
 }

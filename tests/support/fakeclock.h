@@ -6,8 +6,8 @@
 #include <QObject>
 
 // A clock that moves only when the test says so. Sleepers whose deadline advance()
-// passes are resumed before advance() returns. With autoAdvance on, a sleep moves the clock itself and returns after
-// one pass of the event loop, so code that waits seconds runs through at once.
+// passes are resumed before advance() returns. With autoAdvance on, a sleep moves the clock itself
+// and returns after one pass of the event loop, so code that waits seconds runs through at once.
 class FakeClock final : public QObject, public Clock {
     Q_OBJECT
 public:

@@ -1,31 +1,27 @@
 #include "scriptedconsole.h"
 
-#include <QtEndian>
 #include <QTimer>
+#include <QtEndian>
 
-ScriptedConsole::ScriptedConsole(QObject *parent) : QObject(parent)
-{
+ScriptedConsole::ScriptedConsole(QObject *parent) : QObject(parent) {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedConsole::onConnection);
 }
 
-QByteArray ScriptedConsole::int32(qint32 v)
-{
+QByteArray ScriptedConsole::int32(qint32 v) {
     char b[4];
     qToLittleEndian<qint32>(v, b);
     return QByteArray(b, 4);
 }
 
-QByteArray ScriptedConsole::reply(const QList<QByteArray> &strings)
-{
+QByteArray ScriptedConsole::reply(const QList<QByteArray> &strings) {
     QByteArray out = int32(qint32(strings.size()));
     for (const QByteArray &s : strings)
         out += int32(qint32(s.size())) + s;
     return out;
 }
 
-void ScriptedConsole::onConnection()
-{
+void ScriptedConsole::onConnection() {
     while (QTcpSocket *s = m_server.nextPendingConnection()) {
         ++connections;
         if (m_client)
@@ -41,8 +37,7 @@ void ScriptedConsole::onConnection()
     }
 }
 
-bool ScriptedConsole::takeCredential(QString &out)
-{
+bool ScriptedConsole::takeCredential(QString &out) {
     if (m_in.size() < 4)
         return false;
     const qint32 len = qFromLittleEndian<qint32>(m_in.constData());
@@ -56,8 +51,7 @@ bool ScriptedConsole::takeCredential(QString &out)
     return true;
 }
 
-void ScriptedConsole::writeOut(QByteArray bytes)
-{
+void ScriptedConsole::writeOut(QByteArray bytes) {
     if (!m_client)
         return;
     if (closeAfterBytes >= 0 && bytes.size() > closeAfterBytes) {
@@ -85,16 +79,14 @@ void ScriptedConsole::writeOut(QByteArray bytes)
     }
 }
 
-void ScriptedConsole::sendNow(const QByteArray &bytes)
-{
+void ScriptedConsole::sendNow(const QByteArray &bytes) {
     if (m_client) {
         m_client->write(bytes);
         m_client->flush();
     }
 }
 
-void ScriptedConsole::onData()
-{
+void ScriptedConsole::onData() {
     m_in += m_client->readAll();
     if (m_stage == 0 && takeCredential(username))
         m_stage = 1;

@@ -27,8 +27,8 @@ public:
     // What happens on a new connection.
     QByteArray keyBytes = QByteArray("\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa", 10);
     bool sendKey = true;
-    QByteArray beforeKey;      // sent ahead of the key
-    QByteArray afterVerdict;   // stray bytes right after the verdict
+    QByteArray beforeKey;    // sent ahead of the key
+    QByteArray afterVerdict; // stray bytes right after the verdict
     quint8 verdict = 0x01;
     // How a reply goes out: in pieces of this many bytes (0 = one write), and whether
     // the connection closes after this many bytes of it (-1 = never).

@@ -19,34 +19,46 @@ private slots:
     void cp1252Unmappable();
 };
 
-void TestStrUtil::field_data()
-{
+void TestStrUtil::field_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sep");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("leading separator gives empty first") << "\\a\\b" << "\\" << 1 << "";
-    QTest::newRow("second") << "\\a\\b" << "\\" << 2 << "a";
-    QTest::newRow("last") << "\\a\\b" << "\\" << 3 << "b";
-    QTest::newRow("past end") << "\\a\\b" << "\\" << 4 << "";
-    QTest::newRow("zero") << "a\\b" << "\\" << 0 << "";
-    QTest::newRow("negative") << "a\\b" << "\\" << -3 << "";
-    QTest::newRow("no separator, n 1") << "abc" << "\\" << 1 << "abc";
-    QTest::newRow("no separator, n 2") << "abc" << "\\" << 2 << "";
-    QTest::newRow("trailing separator ends in empty") << "a\\b\\" << "\\" << 3 << "";
-    QTest::newRow("two in a row") << "a\\\\b" << "\\" << 2 << "";
+    QTest::newRow("leading separator gives empty first") << "\\a\\b"
+                                                         << "\\" << 1 << "";
+    QTest::newRow("second") << "\\a\\b"
+                            << "\\" << 2 << "a";
+    QTest::newRow("last") << "\\a\\b"
+                          << "\\" << 3 << "b";
+    QTest::newRow("past end") << "\\a\\b"
+                              << "\\" << 4 << "";
+    QTest::newRow("zero") << "a\\b"
+                          << "\\" << 0 << "";
+    QTest::newRow("negative") << "a\\b"
+                              << "\\" << -3 << "";
+    QTest::newRow("no separator, n 1") << "abc"
+                                       << "\\" << 1 << "abc";
+    QTest::newRow("no separator, n 2") << "abc"
+                                       << "\\" << 2 << "";
+    QTest::newRow("trailing separator ends in empty") << "a\\b\\"
+                                                      << "\\" << 3 << "";
+    QTest::newRow("two in a row") << "a\\\\b"
+                                  << "\\" << 2 << "";
     QTest::newRow("multi-char marker")
         << QString::fromUtf8("\xC2\xA3\xC2\xA5\xC2\xB6 1 - Al \xC2\xA3\xC2\xA5\xC2\xB6 10.0.0.5:1")
         << QString::fromUtf8("\xC2\xA3\xC2\xA5\xC2\xB6") << 2 << " 1 - Al ";
-    QTest::newRow("blank") << "1 el_alamein x" << " " << 2 << "el_alamein";
-    QTest::newRow("auto-message marker") << "Hello - [5]" << " - [" << 2 << "5]";
-    QTest::newRow("empty text") << "" << "\\" << 1 << "";
-    QTest::newRow("empty separator") << "abc" << "" << 1 << "abc";
+    QTest::newRow("blank") << "1 el_alamein x"
+                           << " " << 2 << "el_alamein";
+    QTest::newRow("auto-message marker") << "Hello - [5]"
+                                         << " - [" << 2 << "5]";
+    QTest::newRow("empty text") << ""
+                                << "\\" << 1 << "";
+    QTest::newRow("empty separator") << "abc"
+                                     << "" << 1 << "abc";
 }
 
-void TestStrUtil::field()
-{
+void TestStrUtil::field() {
     QFETCH(QString, text);
     QFETCH(QString, sep);
     QFETCH(int, n);
@@ -54,8 +66,7 @@ void TestStrUtil::field()
     QCOMPARE(Str::Field(text, sep, n), expected);
 }
 
-void TestStrUtil::fieldCount_data()
-{
+void TestStrUtil::fieldCount_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
     QTest::newRow("empty") << "" << 1;
@@ -67,8 +78,7 @@ void TestStrUtil::fieldCount_data()
     QTest::newRow("thirty") << QString("\\k").repeated(29) << 30;
 }
 
-void TestStrUtil::fieldCount()
-{
+void TestStrUtil::fieldCount() {
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(Str::FieldCount(text, QStringLiteral("\\")), expected);
@@ -76,8 +86,7 @@ void TestStrUtil::fieldCount()
     QCOMPARE(Str::Field(text + "x", "\\", expected), Str::Field(text, "\\", expected) + "x");
 }
 
-void TestStrUtil::dropAndReplace()
-{
+void TestStrUtil::dropAndReplace() {
     QCOMPARE(Str::DropLeft("abcdef", 2), QString("cdef"));
     QCOMPARE(Str::DropLeft("ab", 5), QString());
     QCOMPARE(Str::DropLeft("ab", -1), QString("ab"));
@@ -95,38 +104,43 @@ void TestStrUtil::dropAndReplace()
     QCOMPARE(Str::ReplaceAll("aaa", "b", ""), QString("aaa"));
 }
 
-void TestStrUtil::lastPosition_data()
-{
+void TestStrUtil::lastPosition_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("search");
     QTest::addColumn<int>("expected");
-    QTest::newRow("last blank") << "a b c" << " " << 4;
-    QTest::newRow("first char") << "xab" << "x" << 1;
-    QTest::newRow("absent") << "abc" << " " << 0;
-    QTest::newRow("empty search") << "abc" << "" << 0;
-    QTest::newRow("empty text") << "" << " " << 0;
+    QTest::newRow("last blank") << "a b c"
+                                << " " << 4;
+    QTest::newRow("first char") << "xab"
+                                << "x" << 1;
+    QTest::newRow("absent") << "abc"
+                            << " " << 0;
+    QTest::newRow("empty search") << "abc"
+                                  << "" << 0;
+    QTest::newRow("empty text") << ""
+                                << " " << 0;
 }
 
-void TestStrUtil::lastPosition()
-{
+void TestStrUtil::lastPosition() {
     QFETCH(QString, text);
     QFETCH(QString, search);
     QFETCH(int, expected);
     QCOMPARE(Str::LastPosition(text, search), expected);
 }
 
-void TestStrUtil::mapDisplayName_data()
-{
+void TestStrUtil::mapDisplayName_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("list");
-    QTest::newRow("el alamein") << "el alamein" << "el_alamein";
-    QTest::newRow("iwo jima") << "iwo jima" << "iwo_jima";
-    QTest::newRow("one word") << "wake" << "wake";
-    QTest::newRow("mixed case kept") << "Battle of Britain" << "Battle_of_Britain";
+    QTest::newRow("el alamein") << "el alamein"
+                                << "el_alamein";
+    QTest::newRow("iwo jima") << "iwo jima"
+                              << "iwo_jima";
+    QTest::newRow("one word") << "wake"
+                              << "wake";
+    QTest::newRow("mixed case kept") << "Battle of Britain"
+                                     << "Battle_of_Britain";
 }
 
-void TestStrUtil::mapDisplayName()
-{
+void TestStrUtil::mapDisplayName() {
     QFETCH(QString, status);
     QFETCH(QString, list);
     const QString shownStatus = Str::MapDisplayName(status);
@@ -136,8 +150,7 @@ void TestStrUtil::mapDisplayName()
     QCOMPARE(shownList, list);
 }
 
-void TestStrUtil::cp1252RoundTrip()
-{
+void TestStrUtil::cp1252RoundTrip() {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
@@ -146,8 +159,7 @@ void TestStrUtil::cp1252RoundTrip()
     QCOMPARE(Cp1252::encode(QString::fromUtf8("£¥¶ €")), QByteArray("\xa3\xa5\xb6 \x80"));
 }
 
-void TestStrUtil::cp1252Unmappable()
-{
+void TestStrUtil::cp1252Unmappable() {
     QCOMPARE(Cp1252::encode(QString::fromUtf8("a\u4e2db")), QByteArray("a?b"));
     QVERIFY(!Cp1252::representable(QString::fromUtf8("\u4e2d")));
     QVERIFY(Cp1252::representable(QString::fromUtf8("Zoë €")));

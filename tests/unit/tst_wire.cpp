@@ -6,15 +6,13 @@ using Wire::ReplyDecoder;
 
 namespace {
 
-QByteArray le(qint32 v)
-{
+QByteArray le(qint32 v) {
     QByteArray out;
     Wire::appendInt32(out, v);
     return out;
 }
 
-QByteArray replyPacket(const QList<QByteArray> &strings)
-{
+QByteArray replyPacket(const QList<QByteArray> &strings) {
     QByteArray out = le(qint32(strings.size()));
     for (const QByteArray &s : strings)
         out += le(qint32(s.size())) + s;
@@ -24,13 +22,13 @@ QByteArray replyPacket(const QList<QByteArray> &strings)
 // Decodes a whole stream fed in pieces of `step` bytes; returns the replies and whether
 // the stream ended invalid.
 QList<Wire::Reply> decodeAll(const QByteArray &stream, qsizetype step, bool *invalid = nullptr,
-                             bool *midReply = nullptr)
-{
+                             bool *midReply = nullptr) {
     ReplyDecoder decoder;
     QList<Wire::Reply> out;
     bool bad = false;
     for (qsizetype at = 0; at < stream.size() && !bad; at += step) {
-        QByteArrayView piece = QByteArrayView(stream).sliced(at, std::min(step, stream.size() - at));
+        QByteArrayView piece =
+            QByteArrayView(stream).sliced(at, std::min(step, stream.size() - at));
         while (!piece.isEmpty()) {
             qsizetype used = 0;
             const auto status = decoder.feed(piece, used);
@@ -68,35 +66,34 @@ private slots:
     void absurdLengthsAreRejectedBeforeBuffering();
 };
 
-void TestWire::workedExample()
-{
+void TestWire::workedExample() {
     const QByteArray expected = QByteArray::fromHex(
         "0200000010000000436f6e736f6c654d65737361676520300f00000067616d652e6c6973746d6170730d00");
     QCOMPARE(expected.size(), 43);
     QCOMPARE(Wire::EncodeCommand(QStringLiteral("game.listmaps")), expected);
 }
 
-void TestWire::commandPackets_data()
-{
+void TestWire::commandPackets_data() {
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<QByteArray>("expected");
     const QByteArray head = QByteArray("ConsoleMessage 0");
     QTest::newRow("empty command is 30 bytes")
         << QStringList{""} << le(2) + le(16) + head + le(2) + QByteArray("\r\0", 2);
-    QTest::newRow("two commands")
-        << QStringList{"a", "bc"}
-        << le(3) + le(16) + head + le(2) + QByteArray("a\0", 2) + le(4) + QByteArray("bc\r\0", 4);
+    QTest::newRow("two commands") << QStringList{"a", "bc"}
+                                  << le(3) + le(16) + head + le(2) + QByteArray("a\0", 2) + le(4) +
+                                         QByteArray("bc\r\0", 4);
     QTest::newRow("ban list with empty last")
         << QStringList{"k", "b", ""}
         << le(4) + le(16) + head + le(2) + QByteArray("k\0", 2) + le(2) + QByteArray("b\0", 2) +
                le(2) + QByteArray("\r\0", 2);
-    QTest::newRow("windows-1252 text")
-        << QStringList{QString::fromUtf8("game.sayall \"Zoë £5\"")}
-        << le(2) + le(16) + head + le(22) + QByteArray("game.sayall \"Zo\xeb \xa3" "5\"\r\0", 22);
+    QTest::newRow("windows-1252 text") << QStringList{QString::fromUtf8("game.sayall \"Zoë £5\"")}
+                                       << le(2) + le(16) + head + le(22) +
+                                              QByteArray("game.sayall \"Zo\xeb \xa3"
+                                                         "5\"\r\0",
+                                                         22);
 }
 
-void TestWire::commandPackets()
-{
+void TestWire::commandPackets() {
     QFETCH(QStringList, commands);
     QFETCH(QByteArray, expected);
     const QByteArray packet = Wire::EncodeCommands(commands);
@@ -105,15 +102,13 @@ void TestWire::commandPackets()
         QCOMPARE(packet.size(), 30);
 }
 
-void TestWire::terminators()
-{
+void TestWire::terminators() {
     const QStringList t = Wire::TerminateCommands({"a", "b"});
     QCOMPARE(t, (QStringList{QString("a") + QChar(0), QString("b\r") + QChar(0)}));
     QVERIFY(Wire::TerminateCommands({}).isEmpty());
 }
 
-void TestWire::credential_data()
-{
+void TestWire::credential_data() {
     QTest::addColumn<QString>("credential");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("expected");
@@ -127,17 +122,16 @@ void TestWire::credential_data()
     QTest::newRow("key wraps") << "aaaaaaaaaaa" << key << le(12) + eleven + QByteArray(1, 0);
 }
 
-void TestWire::credential()
-{
+void TestWire::credential() {
     QFETCH(QString, credential);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, expected);
     QCOMPARE(Wire::EncodeCredential(credential, key).toHex(' '), expected.toHex(' '));
 }
 
-void TestWire::decodeSplitAtEveryOffset()
-{
-    const QByteArray lines("Id:  1 - Al is remote ip: 10.0.0.5:14567\nId:  2 - Bo is remote ip: 10.0.0.6:1\n");
+void TestWire::decodeSplitAtEveryOffset() {
+    const QByteArray lines(
+        "Id:  1 - Al is remote ip: 10.0.0.5:14567\nId:  2 - Bo is remote ip: 10.0.0.6:1\n");
     const QByteArray stream = replyPacket({lines + '\0'}) + replyPacket({}) +
                               replyPacket({QByteArray(1, 0), QByteArray("30\0", 3), QByteArray()});
     for (qsizetype step = 1; step <= stream.size(); ++step) {
@@ -156,7 +150,8 @@ void TestWire::decodeSplitAtEveryOffset()
     for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
         ReplyDecoder decoder;
         int complete = 0;
-        for (QByteArrayView piece : {QByteArrayView(stream).first(cut), QByteArrayView(stream).sliced(cut)}) {
+        for (QByteArrayView piece :
+             {QByteArrayView(stream).first(cut), QByteArrayView(stream).sliced(cut)}) {
             while (!piece.isEmpty()) {
                 qsizetype used = 0;
                 const auto status = decoder.feed(piece, used);
@@ -172,8 +167,7 @@ void TestWire::decodeSplitAtEveryOffset()
     }
 }
 
-void TestWire::decodeCases_data()
-{
+void TestWire::decodeCases_data() {
     QTest::addColumn<QByteArray>("stream");
     QTest::addColumn<int>("replies");
     QTest::addColumn<bool>("invalid");
@@ -185,14 +179,14 @@ void TestWire::decodeCases_data()
     QTest::newRow("count 0xFFFFFFFF") << le(-1) << 0 << true << false;
     QTest::newRow("count beyond the cap") << le(Wire::kMaxReplyStrings + 1) << 0 << true << false;
     QTest::newRow("count at the cap is fine")
-        << le(Wire::kMaxReplyStrings) + QByteArray(4 * Wire::kMaxReplyStrings, 0) << 1 << false << false;
+        << le(Wire::kMaxReplyStrings) + QByteArray(4 * Wire::kMaxReplyStrings, 0) << 1 << false
+        << false;
     QTest::newRow("negative length") << le(1) + le(-5) << 0 << true << false;
     QTest::newRow("absurd length") << le(1) + le(0x7fffffff) << 0 << true << false;
     QTest::newRow("zero-length string") << le(1) + le(0) << 1 << false << false;
 }
 
-void TestWire::decodeCases()
-{
+void TestWire::decodeCases() {
     QFETCH(QByteArray, stream);
     QFETCH(int, replies);
     QFETCH(bool, invalid);
@@ -205,11 +199,11 @@ void TestWire::decodeCases()
         QCOMPARE(mid, midReply);
 }
 
-void TestWire::oversizeStringIsSkippedInStep()
-{
+void TestWire::oversizeStringIsSkippedInStep() {
     const QByteArray big(Wire::kMaxKeptString + 1, 'x');
     const QByteArray fits(Wire::kMaxKeptString, 'y');
-    const QByteArray stream = replyPacket({"a", big, "b"}) + replyPacket({fits}) + replyPacket({"ok"});
+    const QByteArray stream =
+        replyPacket({"a", big, "b"}) + replyPacket({fits}) + replyPacket({"ok"});
     for (qsizetype step : {qsizetype(1000), qsizetype(4096), stream.size()}) {
         bool bad = true;
         const auto replies = decodeAll(stream, step, &bad);
@@ -224,8 +218,7 @@ void TestWire::oversizeStringIsSkippedInStep()
     }
 }
 
-void TestWire::absurdLengthsAreRejectedBeforeBuffering()
-{
+void TestWire::absurdLengthsAreRejectedBeforeBuffering() {
     // A length just inside the skip cap is walked past without keeping its bytes.
     ReplyDecoder decoder;
     const QByteArray head = le(1) + le(Wire::kMaxSkippedString);
