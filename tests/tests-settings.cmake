@@ -5,3 +5,5 @@ sentrel_add_test(NAME tst_settings_rules SOURCES unit/tst_settings_rules.cpp LIB
 sentrel_add_test(NAME tst_settings_state SOURCES unit/tst_settings_state.cpp LIBS sentrel_core)
 target_compile_definitions(tst_settings_state PRIVATE
     SENTREL_CAPTURES="${CMAKE_CURRENT_LIST_DIR}/data/captures")
+
+sentrel_add_test(NAME tst_settings_sim SOURCES net/tst_settings_sim.cpp LIBS sentrel_simserver)
