@@ -159,6 +159,9 @@ void TestSettingsRules::display_data() {
     QTest::newRow("ff fraction in shortest form") << 1 << 3 << nul("0.333") << "33.3";
     QTest::newRow("ff whole") << 1 << 5 << nul("1") << "100";
     QTest::newRow("ff leading point") << 1 << 1 << nul(".25") << "25";
+    QTest::newRow("ff trailing point") << 1 << 1 << nul("1.") << "100";
+    QTest::newRow("ff point alone") << 1 << 1 << nul(".") << kNone;
+    QTest::newRow("ff two numbers") << 1 << 1 << nul("0.5 0.5") << kNone;
     QTest::newRow("ff applied, no NUL") << 1 << 2 << "0.07"
                                         << "7";
     QTest::newRow("yes") << 2 << 0 << nul("1") << "Yes";
