@@ -14,8 +14,8 @@
 //     if (values.pending.isEmpty()) { show kNoChangesMessage; return; }
 //     log(applyHeader(now));
 //     const auto sent = values.pending;            // edits may go on during the wait
-//     const ApplyResult r = readApplyReplies(values, sent,
-//                                            co_await session.SendCommandEx(applyBatch(sent)));
+//     const QStringList replies = co_await session.SendCommandEx(applyBatch(sent));
+//     const ApplyResult r = readApplyReplies(values, sent, replies);
 //     log(r.log);                                  // on failure: ask kApplyFailedQuestion
 //     redisplay the current page
 //

@@ -15,14 +15,16 @@
 //     log(retrievalHeader(now, mapName));
 //     values.resetPage(ServerPage); values.resetPage(FFPage);
 //     ... reconnect, or log(kRetrieveFailedLine) ...
-//     if (!storeFirstBatchReplies(values, co_await session.SendCommandEx(firstQueryBatch())))
-//         fail;
+//     const QStringList first = co_await session.SendCommandEx(firstQueryBatch());
+//     if (!storeFirstBatchReplies(values, first)) fail;
 //     log(pageLog(values, ServerPage) + pageLog(values, FFPage));
-//     if (!storeSecondBatchReplies(values, co_await session.SendCommandEx(secondQueryBatch())))
-//         fail;
+//     const QStringList second = co_await session.SendCommandEx(secondQueryBatch());
+//     if (!storeSecondBatchReplies(values, second)) fail;
 //     log(pageLog(values, MiscPage) + pageLog(values, VotePage));
-//     maps = parseMapList(co_await session.SendCommand2(kListMapsCommand));
-//     bans = parseBanlist(co_await session.SendCommand2(kListBansCommand));
+//     const QString mapReply = co_await session.SendCommand2(kListMapsCommand);
+//     maps = parseMapList(mapReply);
+//     const QString banReply = co_await session.SendCommand2(kListBansCommand);
+//     bans = parseBanlist(banReply);
 //     then the rules query (roundcount.h)
 namespace Settings {
 
