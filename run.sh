@@ -2,13 +2,14 @@
 # Installs what is missing, builds, and starts the program together with the practice
 # server: a simulated game server on loopback, and the program in a folder of its own
 # (.run/practice) whose profile "Practice" reaches it. Press "Start" to watch its players.
-# The practice server stops when the program exits.
+# The practice server stops when the program exits. Only these two programs are built
+# here; ./test.sh builds the tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 sentrel_install_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "$(nproc)" --target sentrel sentrel-simserver
 
 program=build/src/app/sentrel
 simserver=build/tools/simserver/sentrel-simserver
@@ -22,6 +23,15 @@ query_port=23000 # the program always queries this port
 mkdir -p "$folder"
 cp -f "$program" build/src/app/readme.txt build/src/app/readme.rtf "$folder/"
 log="$folder/simserver.log"
+
+# The practice server reads its password from a file only the owner can read: on its
+# command line any local user could read it.
+password_file="$folder/simserver.password"
+rm -f "$password_file"
+(
+    umask 077
+    printf '%s\n' "$password" >"$password_file"
+)
 
 sim_pid=
 stop_simserver() {
@@ -39,7 +49,7 @@ trap 'exit 143' TERM
 start_simserver() {
     local host=$1 console_port=$2
     "$simserver" --bind "$host" --console-port "$console_port" --query-port "$query_port" \
-        --user "$user" --password "$password" --players 12 --hashes >"$log" 2>&1 &
+        --user "$user" --password-file "$password_file" --players 12 --hashes >"$log" 2>&1 &
     sim_pid=$!
     local tries
     for tries in $(seq 100); do
