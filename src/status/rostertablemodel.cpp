@@ -69,6 +69,28 @@ QString RosterTableModel::cellText(int row, int column) const {
     }
 }
 
+QString RosterTableModel::rowToolTip(int row) const {
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const PlayerRecord &p = m_rows[row];
+    const QString unknown = QStringLiteral("not known yet");
+    const QStringList lines{cellText(row, NameColumn),
+                            QStringLiteral("Score %1, Kills %2, Deaths %3, Ping %4")
+                                .arg(cellText(row, ScoreColumn), cellText(row, KillsColumn),
+                                     cellText(row, DeathsColumn), cellText(row, PingColumn)),
+                            QStringLiteral("Team ") + cellText(row, TeamColumn),
+                            QStringLiteral("IP ") + (p.Address.isEmpty() ? unknown : p.Address),
+                            QStringLiteral("Console id ") +
+                                (p.ConsoleId < 0 ? unknown : cellText(row, ConsoleIdColumn))};
+    // Written as markup with every value escaped: a tooltip takes a text that merely looks
+    // like markup (a clan tag in angle brackets) as markup and would garble the name.
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped << line.toHtmlEscaped();
+    return QStringLiteral("<p style=\"white-space:pre\">") + escaped.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
+
 void RosterTableModel::SortRosterGrid() {
     if (m_rows.size() < 2) {
         emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
@@ -161,6 +183,8 @@ QVariant RosterTableModel::data(const QModelIndex &index, int role) const {
         if (index.column() == TeamColumn)
             return m_rows[index.row()].Team == 1 ? m_axisIcon : m_alliedIcon;
         return {};
+    case Qt::ToolTipRole:
+        return rowToolTip(index.row());
     case TeamRole:
         return m_rows[index.row()].Team;
     default:

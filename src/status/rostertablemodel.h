@@ -52,6 +52,10 @@ public:
     const Roster &rows() const { return m_rows; }
     // The text a cell shows.
     QString cellText(int row, int column) const;
+    // The tooltip of every cell of a row: the whole row, one value to a line, so that a
+    // value clipped at its column's width (an address) can be read in full. Markup with
+    // the values escaped.
+    QString rowToolTip(int row) const;
 
     void setTeamDecorations(const QVariant &axis, const QVariant &allied);
     void setSortMarks(const QVariant &ascending, const QVariant &descending);

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -74,6 +75,8 @@ private slots:
     void mapChangeMarksTheNextMap();
     void emptyServerNoticeComesAndGoes();
     void emptyServerNoticeWaitsWhileOptionsIsUp();
+    void cellToolTipShowsTheWholeRow_data();
+    void cellToolTipShowsTheWholeRow();
 
 private:
     PlayerDisplay *display() const { return m_window->monitorSession()->display(); }
@@ -280,6 +283,38 @@ void TestPlayers::emptyServerNoticeWaitsWhileOptionsIsUp() {
     QVERIFY(banner->lblInfo()->isHidden());
     QVERIFY(banner->hasBackground(ImageList::BannerOptions));
     QCOMPARE(model()->rowCount(), 2);
+}
+
+void TestPlayers::cellToolTipShowsTheWholeRow_data() {
+    QTest::addColumn<PlayerRecord>("record");
+    QTest::addColumn<QString>("shown");
+
+    // A clan tag in angle brackets is common; it must show as typed, not as markup.
+    QTest::newRow("looked up")
+        << player("<XYZ>  Bob & Co", 5, 7, 2, 60, 1, "123.123.123.123:14567", 17)
+        << "<XYZ>  Bob & Co\nScore 5, Kills 7, Deaths 2, Ping 60\nTeam Axis\n"
+           "IP 123.123.123.123:14567\nConsole id 17";
+    QTest::newRow("not yet looked up")
+        << player("Al", -1, 0, 3, 999, 2)
+        << "Al\nScore -1, Kills 0, Deaths 3, Ping 999\nTeam Allied\nIP not known yet\n"
+           "Console id not known yet";
+}
+
+void TestPlayers::cellToolTipShowsTheWholeRow() {
+    QFETCH(PlayerRecord, record);
+    QFETCH(QString, shown);
+    display()->UpdatePlayerDisplay(snapshot({record}));
+    QTableView *grid = m_window->playersTab()->flexgridStats();
+    for (int c = 0; c < RosterTableModel::ColumnCount; ++c) {
+        const QString tip = grid->model()->index(0, c).data(Qt::ToolTipRole).toString();
+        // A tooltip shows rich text when it looks like markup; plain text otherwise.
+        QTextDocument document;
+        if (Qt::mightBeRichText(tip))
+            document.setHtml(tip);
+        else
+            document.setPlainText(tip);
+        QCOMPARE(document.toPlainText(), shown);
+    }
 }
 
 QTEST_MAIN(TestPlayers)
