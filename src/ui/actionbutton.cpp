@@ -6,7 +6,6 @@
 ActionButton::ActionButton(const QString &objectName, const QString &caption, QWidget *parent)
     : QPushButton(caption, parent) {
     setObjectName(objectName);
-    setAccessibleName(caption);
     setFocusPolicy(Qt::TabFocus);
 }
 

@@ -24,11 +24,11 @@ Banner::Banner(PictureBox *area, const ImageList *images, Clock *clock, QObject 
     const int width = Layout::BannerWidth - 2 * Margin;
     m_lines[0] = new AniLabel(QStringLiteral("lblMsg_0"), area);
     m_lines[0]->setFont(Fonts::font(Fonts::SansSerif, 12, true));
-    m_lines[0]->setAccessibleName(QStringLiteral("Status message"));
+    m_lines[0]->setAccessibleDescription(QStringLiteral("Status message"));
     Twips::place(m_lines[0], Margin, 200, width, 560);
     m_lines[1] = new AniLabel(QStringLiteral("lblMsg_1"), area);
     m_lines[1]->setFont(Fonts::font(Fonts::SansSerif, 8, true));
-    m_lines[1]->setAccessibleName(QStringLiteral("Status detail"));
+    m_lines[1]->setAccessibleDescription(QStringLiteral("Status detail"));
     Twips::place(m_lines[1], Margin, 800, width, 420);
     for (AniLabel *line : m_lines) {
         line->setForeColor(colorFromBgr(SuccessFore));
@@ -37,7 +37,7 @@ Banner::Banner(PictureBox *area, const ImageList *images, Clock *clock, QObject 
     }
     m_info = new QLabel(area);
     m_info->setObjectName(QStringLiteral("lblInfo"));
-    m_info->setAccessibleName(QStringLiteral("Hint"));
+    m_info->setAccessibleDescription(QStringLiteral("Hint"));
     m_info->setAlignment(Qt::AlignCenter);
     m_info->setWordWrap(true);
     m_info->setFont(Fonts::font(Fonts::SansSerif, 8, true));

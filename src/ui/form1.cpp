@@ -16,6 +16,7 @@
 #include "optionstab.h"
 #include "picturebox.h"
 #include "playerstab.h"
+#include "tabbutton.h"
 #include "twips.h"
 #include "widgets.h"
 
@@ -53,8 +54,9 @@ constexpr quint32 PauseHoverColor = 0x0000FF;
 
 form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(env) {
     setObjectName(QStringLiteral("form1"));
+    // No accessible name of its own: assistive tools read the title, which names the
+    // server while one is monitored.
     setWindowTitle(Title);
-    setAccessibleName(Title);
     setWindowIcon(QIcon(Artwork::windowIcon(64)));
     setFont(Fonts::font(Fonts::SansSerif, 8));
     applyPalette();
@@ -108,9 +110,8 @@ void form1::buildTabButtons() {
     m_tabGroup->setObjectName(QStringLiteral("cmdTABGroup"));
     m_tabGroup->setExclusive(true);
     for (int i = 0; i < TabCount; ++i) {
-        auto *button = new ActionButton(QStringLiteral("cmdTAB_%1").arg(i),
-                                        QString::fromLatin1(TabCaptions[i]), this);
-        button->setCheckable(true);
+        auto *button = new TabButton(QStringLiteral("cmdTAB_%1").arg(i),
+                                     QString::fromLatin1(TabCaptions[i]), this);
         Twips::place(button, Layout::ColumnLeft, Layout::TabButtonTop + i * Layout::TabButtonPitch,
                      Layout::ColumnWidth, Layout::ButtonHeight);
         m_tabGroup->addButton(button, i);
@@ -132,7 +133,7 @@ void form1::buildPlayerCounts() {
         Widgets::label(m_pctLabels, captionName, caption, 90, top, 700);
         QLabel *value =
             Widgets::label(m_pctLabels, valueName, QStringLiteral("0"), 700, top, width - 790);
-        value->setAccessibleName(caption.chopped(1));
+        value->setAccessibleDescription(caption.chopped(1));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFont(Fonts::font(Fonts::SansSerif, 8, true));
         return value;
@@ -148,7 +149,7 @@ void form1::buildPlayerCounts() {
     mapCaption->setAlignment(Qt::AlignCenter);
     m_lblMap =
         Widgets::label(m_pctLabels, QStringLiteral("lblMap"), QString(), 30, 1220, width - 60, 300);
-    m_lblMap->setAccessibleName(QStringLiteral("Map"));
+    m_lblMap->setAccessibleDescription(QStringLiteral("Map"));
     m_lblMap->setAlignment(Qt::AlignCenter);
     m_lblMap->setFont(Fonts::font(Fonts::SansSerif, 8, true));
 }
@@ -377,10 +378,12 @@ void form1::cmdHelp_Click() {
         return;
     if (m_env.desktop->openFile(folder.filePath(QStringLiteral("readme.txt"))))
         return;
+    // "The program's folder" means nothing to a user who did not install it: say which.
     m_env.dialogs->messageBox(
         QStringLiteral("Error Opening Readme.rtf & Readme.txt\r\n"
                        "Please Open them manually. They are located in the VARN Sentrel's "
-                       "Folder."),
+                       "Folder.\r\n") +
+            QDir::toNativeSeparators(m_env.programFolder),
         QStringLiteral("VARN ERROR"), Dialogs::Icon::Critical);
 }
 

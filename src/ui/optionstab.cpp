@@ -146,7 +146,7 @@ void OptionsTab::buildFields() {
 
     m_label4 = Widgets::label(m_panel, QStringLiteral("Label4"), Links::MakerWebAddressText, 0,
                               RowTop + 3 * RowPitch + 40, LeftFieldLeft + LeftFieldWidth);
-    m_label4->setAccessibleName(QStringLiteral("Web site"));
+    m_label4->setAccessibleDescription(QStringLiteral("Web site"));
     m_label4->setToolTip(Links::MakerWebAddress);
     m_label4->setCursor(Qt::PointingHandCursor);
     m_label4->setMouseTracking(true);
@@ -617,11 +617,21 @@ void OptionsTab::pctTab_MouseMove() {
 }
 
 void OptionsTab::Label4_Click() {
-    m_env.desktop->openUrl(Links::MakerWebAddress);
+    openLink(Links::MakerWebAddress);
 }
 
 void OptionsTab::Image1_Click() {
-    m_env.desktop->openUrl(Links::DonationAddress);
+    openLink(Links::DonationAddress);
+}
+
+void OptionsTab::openLink(const QString &address) {
+    if (m_env.desktop->openUrl(address))
+        return;
+    m_env.dialogs->messageBox(QStringLiteral("The web page could not be opened: no web browser "
+                                             "or desktop opener answered.\r\n"
+                                             "Open this address in a web browser:\r\n") +
+                                  address,
+                              QStringLiteral("VARN Sentrel"), Dialogs::Icon::Exclamation);
 }
 
 bool OptionsTab::eventFilter(QObject *watched, QEvent *event) {

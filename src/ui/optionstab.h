@@ -104,7 +104,8 @@ public:
     void askToSaveChanges();
 
     // The links: the web address underlines itself under the mouse until the mouse
-    // moves on over the panel (or leaves the label); a click opens the address.
+    // moves on over the panel (or leaves the label); a click opens the address, or says
+    // which address could not be opened, so that the user can open it by hand.
     void Label4_MouseMove();
     void pctTab_MouseMove();
     void Label4_Click();
@@ -122,6 +123,7 @@ private:
     void connectFields();
     void detach();
     void setLinkUnderlined(bool on);
+    void openLink(const QString &address);
     void showOptionsChanged(bool changed);
     void setExample(const QString &text);
     void selectAllOf(QWidget *field);

@@ -21,6 +21,7 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.cpp ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.h
     ${CMAKE_CURRENT_LIST_DIR}/playerstab.cpp ${CMAKE_CURRENT_LIST_DIR}/playerstab.h
     ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.cpp ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.h
+    ${CMAKE_CURRENT_LIST_DIR}/tabbutton.cpp ${CMAKE_CURRENT_LIST_DIR}/tabbutton.h
     ${CMAKE_CURRENT_LIST_DIR}/textbox.cpp ${CMAKE_CURRENT_LIST_DIR}/textbox.h
     ${CMAKE_CURRENT_LIST_DIR}/twips.cpp ${CMAKE_CURRENT_LIST_DIR}/twips.h
     ${CMAKE_CURRENT_LIST_DIR}/widgetdialogs.cpp ${CMAKE_CURRENT_LIST_DIR}/widgetdialogs.h

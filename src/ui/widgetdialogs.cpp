@@ -33,6 +33,8 @@ QString displayText(QString text) {
 Dialogs::Answer WidgetDialogs::messageBox(const QString &text, const QString &title, Icon icon,
                                           Buttons buttons) {
     QMessageBox box(boxIcon(icon), title, displayText(text), QMessageBox::NoButton, m_parent);
+    // A box may name a file or an address to copy.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

@@ -15,7 +15,6 @@ QLabel *label(QWidget *parent, const QString &objectName, const QString &caption
               int width, int height) {
     auto *l = new QLabel(caption, parent);
     l->setObjectName(objectName);
-    l->setAccessibleName(caption);
     Twips::place(l, left, top, width, height > 0 ? height : Layout::LabelHeight);
     return l;
 }

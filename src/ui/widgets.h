@@ -9,7 +9,8 @@ class QTableView;
 class QWidget;
 
 // Small builders for the controls the tabs place, so that every control gets its name,
-// its accessible name and its place in twips in one line.
+// its accessible name and its place in twips in one line. A label is named by its text,
+// so that assistive tools read what it shows now, not its first caption.
 namespace Widgets {
 
 QLabel *label(QWidget *parent, const QString &objectName, const QString &caption, int left, int top,

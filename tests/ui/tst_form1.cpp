@@ -22,9 +22,12 @@
 #include "util/links.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QComboBox>
 #include <QCoroTask>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,11 +67,17 @@ private slots:
     void leavingOptionsWithUnsavedChangesAsksOnce();
     void optionsTabHidesBannerAndPlayersShowsHintAgain();
     void mapsTabLeavesBannerUp();
+    void tabButtonsActAsTabsForAssistiveTools_data();
+    void tabButtonsActAsTabsForAssistiveTools();
+    void accessibleNamesFollowTheText_data();
+    void accessibleNamesFollowTheText();
 
     void activationRestoresSize();
     void helpFile_data();
     void helpFile();
     void links();
+    void linkThatCannotOpenNamesTheAddress_data();
+    void linkThatCannotOpenNamesTheAddress();
     void joinFromWindow();
     void closingRunsOnce();
 
@@ -164,8 +173,14 @@ void TestForm1::everyControlIsThere() {
     QVERIFY2(object, "no object of this name");
     QCOMPARE(m_window->findChildren<QObject *>(name).size() + (object == m_window.get()),
              qsizetype(1));
-    if (auto *widget = qobject_cast<QWidget *>(object))
-        QVERIFY2(!widget->accessibleName().isEmpty(), "no accessible name");
+    // What a screen reader announces: a name, or for a value still empty a description.
+    if (auto *widget = qobject_cast<QWidget *>(object)) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty() ||
+                     !accessible->text(QAccessible::Description).isEmpty(),
+                 "no accessible name");
+    }
     if (auto *action = qobject_cast<QAction *>(object))
         QVERIFY(action->isSeparator() || !action->text().isEmpty());
 }
@@ -608,6 +623,89 @@ void TestForm1::mapsTabLeavesBannerUp() {
     QVERIFY(find<QWidget>("lblInfo")->isVisible());
 }
 
+void TestForm1::tabButtonsActAsTabsForAssistiveTools_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("press another") << QAccessibleActionInterface::pressAction() << 2;
+    QTest::newRow("toggle another") << QAccessibleActionInterface::toggleAction() << 3;
+    QTest::newRow("toggle the shown one") << QAccessibleActionInterface::toggleAction() << 0;
+}
+
+void TestForm1::tabButtonsActAsTabsForAssistiveTools() {
+    QFETCH(QString, action);
+    QFETCH(int, tab);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_window->cmdTAB(tab));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::PageTab);
+    QCOMPARE(accessible->text(QAccessible::Name), m_window->cmdTAB(tab)->text());
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    actions->doAction(action);
+    QCOMPARE(m_window->currentTab(), tab);
+    for (int i = 0; i < form1::TabCount; ++i) {
+        QCOMPARE(m_window->cmdTAB(i)->isChecked(), i == tab);
+        const QAccessible::State state =
+            QAccessible::queryAccessibleInterface(m_window->cmdTAB(i))->state();
+        QCOMPARE(bool(state.selected), i == tab);
+    }
+}
+
+void TestForm1::accessibleNamesFollowTheText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("axis count") << "lblAxis"
+                                << "7"
+                                << "Axis";
+    QTest::newRow("allied count") << "lblAllied"
+                                  << "5"
+                                  << "Allied";
+    QTest::newRow("total") << "lblTotPlayers"
+                           << "12/32"
+                           << "Total";
+    QTest::newRow("map") << "lblMap"
+                         << "El Alamein"
+                         << "Map";
+    QTest::newRow("hint line") << "lblInfo" << form1::BanlistHint << "Hint";
+    QTest::newRow("banner line one") << "lblMsg_0"
+                                     << "Connected"
+                                     << "Status message";
+    QTest::newRow("banner line two") << "lblMsg_1"
+                                     << "Test Server"
+                                     << "Status detail";
+    QTest::newRow("banlist heading") << "label1_10"
+                                     << "Banlist: (Empty)"
+                                     << "";
+    QTest::newRow("web link") << "Label4" << Links::MakerWebAddressText << "Web site";
+    QTest::newRow("pause button") << "cmdPause"
+                                  << "Resume"
+                                  << "Pause Game";
+    QTest::newRow("window title") << "form1"
+                                  << "VARN Sentrel - Test Server"
+                                  << "";
+}
+
+void TestForm1::accessibleNamesFollowTheText() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, description);
+    QWidget *widget = name == QLatin1String("form1") ? m_window.get() : find<QWidget>(name);
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else
+        widget->setWindowTitle(text);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), text);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
 void TestForm1::activationRestoresSize() {
     const QSize design = m_window->designSize();
     m_window->setMinimumSize(0, 0);
@@ -651,7 +749,8 @@ void TestForm1::helpFile() {
         const FakeDialogs::Message &message = m_dialogs->messages.first();
         QCOMPARE(message.text,
                  QStringLiteral("Error Opening Readme.rtf & Readme.txt\r\nPlease Open them "
-                                "manually. They are located in the VARN Sentrel's Folder."));
+                                "manually. They are located in the VARN Sentrel's Folder.\r\n") +
+                     QDir::toNativeSeparators(m_folder->path()));
         QCOMPARE(message.title, QStringLiteral("VARN ERROR"));
         QCOMPARE(message.icon, Dialogs::Icon::Critical);
         QCOMPARE(message.buttons, Dialogs::Buttons::Ok);
@@ -677,6 +776,28 @@ void TestForm1::links() {
     QTest::mouseClick(find<QWidget>("Image1"), Qt::LeftButton);
     QCOMPARE(m_desktop->openedUrls, (QStringList{Links::MakerWebAddress, Links::DonationAddress}));
     QCOMPARE(label4->text(), Links::MakerWebAddressText);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestForm1::linkThatCannotOpenNamesTheAddress_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("web address") << "Label4" << Links::MakerWebAddress;
+    QTest::newRow("donation picture") << "Image1" << Links::DonationAddress;
+}
+
+void TestForm1::linkThatCannotOpenNamesTheAddress() {
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+    m_desktop->urlResult = false;
+    m_window->cmdTAB_Click(3);
+    QTest::mouseClick(find<QWidget>(link), Qt::LeftButton);
+    QCOMPARE(m_desktop->openedUrls, QStringList{address});
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const FakeDialogs::Message &message = m_dialogs->messages.first();
+    QVERIFY2(message.text.contains(address), qPrintable(message.text));
+    QCOMPARE(message.icon, Dialogs::Icon::Exclamation);
+    QCOMPARE(message.buttons, Dialogs::Buttons::Ok);
 }
 
 void TestForm1::joinFromWindow() {
