@@ -628,8 +628,8 @@ void OptionsTab::openLink(const QString &address) {
     if (m_env.desktop->openUrl(address))
         return;
     m_env.dialogs->messageBox(QStringLiteral("The web page could not be opened: no web browser "
-                                             "or desktop opener answered.\r\n"
-                                             "Open this address in a web browser:\r\n") +
+                                             "or program to open it was found.\r\n"
+                                             "Its address:\r\n") +
                                   address,
                               QStringLiteral("VARN Sentrel"), Dialogs::Icon::Exclamation);
 }
