@@ -200,7 +200,7 @@ void OptionsTab::buildExampleAndLinks() {
 
     m_txtBC = new QLabel(m_panel);
     m_txtBC->setObjectName(QStringLiteral("txtBC"));
-    m_txtBC->setAccessibleName(QStringLiteral("Message Broadcast to Server"));
+    m_txtBC->setAccessibleDescription(QStringLiteral("Message Broadcast to Server"));
     m_txtBC->setFocusPolicy(Qt::NoFocus);
     m_txtBC->setWordWrap(true);
     m_txtBC->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -680,6 +680,9 @@ void TestForm1::accessibleNamesFollowTheText_data() {
                                      << "Banlist: (Empty)"
                                      << "";
     QTest::newRow("web link") << "Label4" << Links::MakerWebAddressText << "Web site";
+    QTest::newRow("example message") << "txtBC"
+                                     << "Kicking Al for TeamKilling!!!"
+                                     << "Message Broadcast to Server";
     QTest::newRow("pause button") << "cmdPause"
                                   << "Resume"
                                   << "Pause Game";
