@@ -337,7 +337,7 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 
     std::optional<Wire::Reply> reply;
     if (end == WaitEnd::Done)
         reply = std::move(m_wantedReply);
-    else if (m_repliesRead == index && m_decoder.midReply())
+    else if (m_repliesRead == index && m_decoder.midReply() && !m_decoder.broken())
         reply = m_decoder.inProgress();
     m_wanted.reset();
     m_wantedReply.reset();

@@ -95,6 +95,7 @@ ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed
                 break;
             }
             m_count = count;
+            m_keptBytes = 0;
             m_reply = Reply{};
             m_reply.announced = count;
             m_reply.strings.reserve(count);
@@ -113,6 +114,13 @@ ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed
             }
             m_remaining = length;
             m_keep = length <= kMaxKeptString;
+            // Skipped strings are not held, so only the kept ones count towards the cap.
+            if (m_keep && length > kMaxReplyBytes - m_keptBytes) {
+                m_stage = Stage::Broken;
+                break;
+            }
+            if (m_keep)
+                m_keptBytes += length;
             if (m_keep)
                 m_current.reserve(length);
             if (length == 0)
@@ -156,7 +164,7 @@ Reply ReplyDecoder::inProgress() const {
 void ReplyDecoder::reset() {
     m_stage = Stage::Count;
     m_intFill = 0;
-    m_count = m_remaining = 0;
+    m_count = m_remaining = m_keptBytes = 0;
     m_keep = true;
     m_current = QByteArray();
     m_reply = Reply{};

@@ -20,6 +20,10 @@ inline constexpr qint32 kMaxKeptString = 32767;
 // Beyond these a reply is not a reply but a broken or hostile stream.
 inline constexpr qint32 kMaxReplyStrings = 4096;
 inline constexpr qint32 kMaxSkippedString = 16 * 1024 * 1024;
+// The bytes one reply may keep across all its strings. A banlist of thousands of
+// addresses needs a few hundred KiB; without this bound kMaxReplyStrings strings of
+// kMaxKeptString bytes would be held, over 130 MB.
+inline constexpr qint32 kMaxReplyBytes = 4 * 1024 * 1024;
 
 void appendInt32(QByteArray &out, qint32 value);
 
@@ -70,6 +74,8 @@ public:
     bool midReply() const { return m_stage != Stage::Count || m_intFill > 0; }
     // What has been read of the reply in progress: the strings finished so far.
     Reply inProgress() const;
+    // True once the stream proved invalid; nothing read from it can be trusted.
+    bool broken() const { return m_stage == Stage::Broken; }
 
 private:
     enum class Stage { Count, Length, Bytes, Done, Broken };
@@ -82,6 +88,7 @@ private:
     int m_intFill = 0;
     qint32 m_count = 0;
     qint32 m_remaining = 0;
+    qint32 m_keptBytes = 0;
     bool m_keep = true;
     QByteArray m_current;
     Reply m_reply;

@@ -47,6 +47,7 @@ private slots:
     void sendCommandFivePieces();
     void silentServerThenLateReply();
     void closedMidReplyFailsPromptly();
+    void lyingCountClosesTheConnection_data();
     void lyingCountClosesTheConnection();
     void oversizeStringKeepsTheStreamInStep();
     void concurrentCallersAreServedInTurn();
@@ -228,12 +229,21 @@ void TestBfcp::closedMidReplyFailsPromptly() {
     QVERIFY(!f.session.isConnected());
 }
 
+void TestBfcp::lyingCountClosesTheConnection_data() {
+    QTest::addColumn<QByteArray>("replyBytes");
+    QTest::newRow("count 0xFFFFFFFF") << ScriptedConsole::int32(-1) + QByteArray(64, 'x');
+    // Strings that each fit but together pass the cap on a whole reply: the ones
+    // already read are not handed out as if they were the reply.
+    QList<QByteArray> many(Wire::kMaxReplyBytes / Wire::kMaxKeptString + 1,
+                           QByteArray(Wire::kMaxKeptString, 'y'));
+    QTest::newRow("whole reply over the cap") << ScriptedConsole::reply(many);
+}
+
 void TestBfcp::lyingCountClosesTheConnection() {
+    QFETCH(QByteArray, replyBytes);
     Fixture f;
     QVERIFY(f.open());
-    f.server.replier = [](const ScriptedConsole::Packet &) {
-        return ScriptedConsole::int32(-1) + QByteArray(64, 'x');
-    };
+    f.server.replier = [replyBytes](const ScriptedConsole::Packet &) { return replyBytes; };
     QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("x"))).isEmpty());
     QVERIFY(!f.session.isConnected());
     QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));

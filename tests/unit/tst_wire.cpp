@@ -184,6 +184,19 @@ void TestWire::decodeCases_data() {
     QTest::newRow("negative length") << le(1) + le(-5) << 0 << true << false;
     QTest::newRow("absurd length") << le(1) + le(0x7fffffff) << 0 << true << false;
     QTest::newRow("zero-length string") << le(1) + le(0) << 1 << false << false;
+    // The cap on a whole reply: 128 full strings and 128 bytes fill it exactly.
+    const QByteArray full(Wire::kMaxKeptString, 'f');
+    QList<QByteArray> atCap(128, full);
+    atCap.append(QByteArray(Wire::kMaxReplyBytes - 128 * Wire::kMaxKeptString, 't'));
+    QTest::newRow("reply bytes at the cap are fine") << replyPacket(atCap) << 1 << false << false;
+    QList<QByteArray> overCap = atCap;
+    overCap.last().append('!');
+    QTest::newRow("reply one byte over the cap") << replyPacket(overCap) << 0 << true << false;
+    QTest::newRow("reply over the cap is refused before its bytes")
+        << le(200) + (le(Wire::kMaxKeptString) + full).repeated(128) + le(Wire::kMaxKeptString) << 0
+        << true << false;
+    QTest::newRow("skipped strings do not count towards the cap")
+        << replyPacket({QByteArray(Wire::kMaxReplyBytes + 1, 's'), full}) << 1 << false << false;
 }
 
 void TestWire::decodeCases() {
