@@ -134,7 +134,3 @@ bool TextGridModel::validCell(int row, int column) const {
 SettingsModel::SettingsModel(QObject *parent) : TextGridModel(ColumnCount, {}, parent) {
     setObjectName(QStringLiteral("flexgridAdminModel"));
 }
-
-BanlistModel::BanlistModel(QObject *parent) : TextGridModel(ColumnCount, {}, parent) {
-    setObjectName(QStringLiteral("flexgridKicksBansModel"));
-}

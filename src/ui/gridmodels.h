@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-// The settings and banlist grids hold text cells, like the grid control of the design: a fixed
+// The settings grid holds text cells, like the grid control of the design: a fixed
 // number of columns, rows of texts, optional header texts, an alignment per column and an
 // optional picture per cell. A row shorter than the column count reads as empty cells.
 class TextGridModel : public QAbstractTableModel {
@@ -56,13 +56,4 @@ class SettingsModel : public TextGridModel {
 public:
     enum Column { Label, Value, HelpText, MinValue, MaxValue, Choices, Variable, ColumnCount };
     explicit SettingsModel(QObject *parent = nullptr);
-};
-
-// flexgridKicksBans: one row per banned address; column 1 the banned player's name
-// where known. No header row.
-class BanlistModel : public TextGridModel {
-    Q_OBJECT
-public:
-    enum Column { Address, PlayerName, ColumnCount };
-    explicit BanlistModel(QObject *parent = nullptr);
 };

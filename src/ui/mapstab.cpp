@@ -1,8 +1,9 @@
 #include "mapstab.h"
 
 #include "actionbutton.h"
-#include "gridmodels.h"
+#include "admin/banlistmodel.h"
 #include "layout.h"
+#include "maps/maplistmodel.h"
 #include "picturebox.h"
 #include "twips.h"
 #include "widgets.h"
@@ -10,7 +11,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QTableView>
 
@@ -45,8 +46,11 @@ MapsTab::MapsTab(QWidget *window)
 
 void MapsTab::buildPanel() {
     Widgets::label(m_panel, QStringLiteral("label1_9"), QStringLiteral("Maps:"), 0, 0, 1500);
-    m_lstMaps = new QListWidget(m_panel);
+    m_lstMaps = new QListView(m_panel);
     m_lstMaps->setObjectName(QStringLiteral("lstMaps"));
+    m_mapList = new MapListModel(m_lstMaps);
+    m_lstMaps->setModel(m_mapList);
+    m_lstMaps->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstMaps->setAccessibleName(QStringLiteral("Maps"));
     Twips::place(m_lstMaps, 0, 240, 2900, 2130);
 

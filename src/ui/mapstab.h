@@ -4,10 +4,11 @@
 
 class ActionButton;
 class BanlistModel;
+class MapListModel;
 class PictureBox;
 class QAction;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QTableView;
 
@@ -21,7 +22,8 @@ public:
     PictureBox *panel() const { return m_panel; }
     PictureBox *strip() const { return m_strip; }
 
-    QListWidget *lstMaps() const { return m_lstMaps; }
+    QListView *lstMaps() const { return m_lstMaps; }
+    MapListModel *mapListModel() const { return m_mapList; }
     // 0 "Change", 1 "Restart", 2 "Set Next".
     ActionButton *cmdAdminMaps(int index) const;
 
@@ -42,7 +44,8 @@ private:
 
     PictureBox *m_panel;
     PictureBox *m_strip;
-    QListWidget *m_lstMaps = nullptr;
+    QListView *m_lstMaps = nullptr;
+    MapListModel *m_mapList = nullptr;
     ActionButton *m_mapButtons[3] = {};
     QTableView *m_grid = nullptr;
     BanlistModel *m_model = nullptr;

@@ -5,6 +5,8 @@
 // --wide-fonts substitutes the plain DejaVu faces (what a machine without the condensed
 // ones shows) for the design's fonts.
 
+#include "admin/banlistmodel.h"
+#include "maps/maplistmodel.h"
 #include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
@@ -82,10 +84,13 @@ void fillSamples(form1 &window) {
         QStringLiteral("====== 21:04 Retrieving Settings =====\n> admin.TimeLimit\n1800\n"
                        "> game.sayall \"Welcome to the server\""));
 
-    const QStringList maps{"el_alamein",  "gazala", "tobruk",     "battle_of_britain <== Next",
-                           "omaha_beach", "wake",   "stalingrad", "berlin"};
-    window.mapsTab()->lstMaps()->addItems(maps);
-    window.mapsTab()->banlistModel()->setRows(
+    QList<MapEntry> maps;
+    for (const char *name : {"el_alamein", "gazala", "tobruk", "battle_of_britain", "omaha_beach",
+                             "wake", "stalingrad", "berlin"})
+        maps.append({QString::fromLatin1(name), QString::fromLatin1(name)});
+    window.mapsTab()->mapListModel()->setEntries(maps);
+    window.mapsTab()->mapListModel()->setNextMark(3, true);
+    window.mapsTab()->banlistModel()->setEntries(
         {{"10.0.0.66", "Cheater_Joe"}, {"192.0.2.17", ""}, {"198.51.100.4", "TK_Tommy"}});
     window.optionsTab()->Combo1()->addItem(QStringLiteral("Default"));
 }

@@ -1,4 +1,6 @@
+#include "admin/banlistmodel.h"
 #include "console/bfcp.h"
+#include "maps/maplistmodel.h"
 #include "profiles/optionsrules.h"
 #include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
@@ -31,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
@@ -443,20 +446,21 @@ void TestForm1::gridsAfterLoading() {
     QCOMPARE(bans->horizontalHeader()->sectionSize(1), Twips::toPixels(2250));
     QCOMPARE(roster->verticalHeader()->defaultSectionSize(), Twips::toPixels(240));
 
-    // The models behave as models while rows come and go.
-    for (auto *grid : {settings, bans}) {
-        auto *textModel = qobject_cast<TextGridModel *>(grid->model());
-        QAbstractItemModelTester tester(textModel,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        textModel->setRows({{"a", "1"}, {"b"}});
-        textModel->setRowCount(4);
-        textModel->setCell(3, 1, QStringLiteral("x"));
-        QCOMPARE(textModel->cell(3, 1), QStringLiteral("x"));
-        QCOMPARE(textModel->cell(1, 1), QString());
-        textModel->setRowCount(1);
-        textModel->clear();
-        QCOMPARE(textModel->rowCount(), 0);
-    }
+    QVERIFY(qobject_cast<BanlistModel *>(bans->model()));
+    QVERIFY(qobject_cast<MapListModel *>(find<QListView>("lstMaps")->model()));
+
+    // The settings model behaves as a model while rows come and go.
+    auto *textModel = qobject_cast<TextGridModel *>(settings->model());
+    QAbstractItemModelTester tester(textModel,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    textModel->setRows({{"a", "1"}, {"b"}});
+    textModel->setRowCount(4);
+    textModel->setCell(3, 1, QStringLiteral("x"));
+    QCOMPARE(textModel->cell(3, 1), QStringLiteral("x"));
+    QCOMPARE(textModel->cell(1, 1), QString());
+    textModel->setRowCount(1);
+    textModel->clear();
+    QCOMPARE(textModel->rowCount(), 0);
 }
 
 void TestForm1::layoutInTwips() {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+// One banned address as the banlist shows it. The address is the text the server printed
+// for it, which is also what removing it from the server's banlist sends back; the
+// player's name is known only for bans made from this program.
+struct BanEntry {
+    QString address;
+    QString playerName;
+
+    bool operator==(const BanEntry &) const = default;
+};
+
+// The server's banlist as the Maps/Bans tab's grid shows it: one row per banned address,
+// column 0 the address, column 1 the banned player's name (empty when unknown). No
+// header row. Filled by the state retrieval and by bans; trimmed by the banlist actions.
+class BanlistModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Address, PlayerName, ColumnCount };
+
+    explicit BanlistModel(QObject *parent = nullptr);
+
+    const QList<BanEntry> &entries() const { return m_entries; }
+    // The entry of a row; an empty one for a row that does not exist.
+    BanEntry entry(int row) const { return m_entries.value(row); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    void setEntries(const QList<BanEntry> &entries);
+    void append(const BanEntry &entry);
+    // False, and nothing changes, for a row that does not exist.
+    bool removeEntry(int row);
+    void clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<BanEntry> m_entries;
+};

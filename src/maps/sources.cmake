@@ -1,0 +1,3 @@
+target_sources(sentrel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/maplistmodel.cpp ${CMAKE_CURRENT_LIST_DIR}/maplistmodel.h
+)

@@ -1,0 +1,2 @@
+# Map list and map commands.
+sentrel_add_test(NAME tst_maplistmodel SOURCES unit/tst_maplistmodel.cpp LIBS sentrel_core)
