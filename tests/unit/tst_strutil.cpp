@@ -56,6 +56,8 @@ void TestStrUtil::field_data() {
                                 << "\\" << 1 << "";
     QTest::newRow("empty separator") << "abc"
                                      << "" << 1 << "abc";
+    QTest::newRow("empty separator, n 2") << "abc"
+                                          << "" << 2 << "";
 }
 
 void TestStrUtil::field() {
@@ -130,24 +132,36 @@ void TestStrUtil::lastPosition() {
 void TestStrUtil::mapDisplayName_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("shown"); // the list form as shown and sent back
     QTest::newRow("el alamein") << "el alamein"
+                                << "el_alamein"
                                 << "el_alamein";
     QTest::newRow("iwo jima") << "iwo jima"
+                              << "iwo_jima"
                               << "iwo_jima";
     QTest::newRow("one word") << "wake"
+                              << "wake"
                               << "wake";
     QTest::newRow("mixed case kept") << "Battle of Britain"
+                                     << "Battle_of_Britain"
                                      << "Battle_of_Britain";
+    QTest::newRow("surrounding blanks") << "  el alamein "
+                                        << " el_alamein  "
+                                        << "el_alamein";
+    QTest::newRow("tab and line end") << "wake\t"
+                                      << "wake\r\n"
+                                      << "wake";
 }
 
 void TestStrUtil::mapDisplayName() {
     QFETCH(QString, status);
     QFETCH(QString, list);
+    QFETCH(QString, shown);
     const QString shownStatus = Str::MapDisplayName(status);
     const QString shownList = Str::MapDisplayName(list);
     QCOMPARE(QString(shownList).replace('_', ' '), shownStatus);
     // The list form is sent back to the server, so it must stay the server's own name.
-    QCOMPARE(shownList, list);
+    QCOMPARE(shownList, shown);
 }
 
 void TestStrUtil::cp1252RoundTrip() {
