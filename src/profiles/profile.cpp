@@ -5,6 +5,7 @@
 #include "util/dialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 Q_LOGGING_CATEGORY(lcProfiles, "sentrel.profiles")
 
@@ -163,6 +164,7 @@ bool Profile::save(const QString &fileName, bool confirm, bool setTimer) {
     makeFieldsActive();
     if (setTimer)
         emit refreshIntervalChanged(m_settings.RefreshSeconds);
+    m_savedFields = m_fields;
     setOptionsChanged(false);
 
     if (confirm) {
@@ -183,19 +185,19 @@ void Profile::makeFieldsActive() {
     m_settings.ConsolePort = quint16(numberOf(5, m_fields.txtOptions[5]).value_or(0));
 }
 
-bool Profile::readRecords(const QByteArray &bytes) {
+namespace {
+
+// Reads the records into fields, which hold the values of a new window: as many as the
+// file gives before a record is missing or does not convert. False when it ends early.
+bool readRecords(QByteArrayView bytes, ProfileFields &fields) {
     Record::Reader reader(bytes);
-    // Each record lands in its field as soon as it is read; a failure leaves the rest of
-    // the fields as they were.
     for (int i = 0; i < 6; ++i) {
         const auto value = reader.next();
-        if (!value)
+        if (!value || !numberOf(i, *value))
             return false;
-        if (!numberOf(i, *value))
-            return false;
-        m_fields.txtOptions[i] = *value;
+        fields.txtOptions[i] = *value;
     }
-    for (QString &field : m_fields.txtMnuOpt) {
+    for (QString &field : fields.txtMnuOpt) {
         const auto value = reader.next();
         if (!value)
             return false;
@@ -208,48 +210,75 @@ bool Profile::readRecords(const QByteArray &bytes) {
     const auto check = Record::wholeNumber(*checkText, -kMax16 - 1, kMax16);
     if (!check)
         return false;
-    m_fields.autoMsgChecked = *check != 0;
-    m_settings.AutoMsgEnabled = m_fields.autoMsgChecked;
+    fields.autoMsgChecked = *check != 0;
 
     const auto cycleText = reader.next();
-    if (!cycleText)
+    if (!cycleText || !cycleOf(*cycleText))
         return false;
-    const auto cycle = cycleOf(*cycleText);
-    if (!cycle)
-        return false;
-    m_fields.cycleText = *cycleText;
-    m_settings.CycleMinutes = qint16(*cycle);
+    fields.cycleText = *cycleText;
 
     const auto gamePort = reader.next();
     if (!gamePort)
         return false;
-    m_fields.txtOptions[6] = *gamePort;
+    fields.txtOptions[6] = *gamePort;
     return true;
 }
 
+} // namespace
+
+bool Profile::differsFromSaved() const {
+    return !m_savedFields || *m_savedFields != m_fields;
+}
+
 bool Profile::LoadProfile(const QString &fileName) {
-    std::optional<QByteArray> bytes;
-    if (isProfileFileName(fileName))
-        bytes = StoredFile::read(pathOf(fileName));
-    const bool ok = bytes && readRecords(*bytes);
-    emit fieldsReplaced();
-
-    if (!ok) {
-        qCWarning(lcProfiles) << "profile unreadable, recreating:" << fileName;
-        m_dialogs->messageBox(QStringLiteral("Error Loading ") + m_settings.CurrentProfileFile +
-                                  kCrLf + QStringLiteral("This may be due to an upgrade.") + kCrLf +
-                                  QStringLiteral("VARN-Sentrel will create a new: ") + fileName +
-                                  kCrLf + QStringLiteral("Check Your Settings."),
-                              QStringLiteral("Creating New Config File"),
-                              Dialogs::Icon::Information);
-        // A load never touches the refresh interval of a running session.
-        save(fileName, false, false);
-        return false;
+    bool ok = false;
+    if (isProfileFileName(fileName)) {
+        // Fresh fields: what the file lacks takes the values of a new window, never
+        // those of the profile shown before, which may belong to another server.
+        ProfileFields fields = ProfileFields::defaults();
+        const auto bytes = StoredFile::read(pathOf(fileName));
+        ok = bytes && readRecords(*bytes, fields);
+        m_fields = fields;
+        m_settings.AutoMsgEnabled = m_fields.autoMsgChecked;
+        m_settings.CycleMinutes = qint16(cycleOf(m_fields.cycleText).value_or(0));
     }
+    emit fieldsReplaced();
+    if (!ok)
+        return recreate(fileName);
 
+    m_savedFields = m_fields;
     emit menuCaptionsChanged(ApplyMenuCaptions(m_fields));
     makeFieldsActive();
     setOptionsChanged(false);
     qCDebug(lcProfiles) << "profile loaded:" << fileName;
     return true;
+}
+
+bool Profile::recreate(const QString &fileName) {
+    qCWarning(lcProfiles) << "profile unreadable, recreating:" << fileName;
+    // The unreadable file may be the only copy of somebody's settings: it moves aside
+    // before the new file takes its name, and a file that cannot move is not replaced.
+    std::optional<QString> kept;
+    if (isProfileFileName(fileName))
+        kept = StoredFile::keepAside(pathOf(fileName));
+    QString text = QStringLiteral("Error Loading ") + m_settings.CurrentProfileFile + kCrLf +
+                   QStringLiteral("This may be due to an upgrade.") + kCrLf +
+                   QStringLiteral("VARN-Sentrel will create a new: ") + fileName + kCrLf +
+                   QStringLiteral("Check Your Settings.");
+    if (!kept) {
+        text += kCrLf + QStringLiteral("The unreadable file could not be kept aside, so it was "
+                                       "left as it is.");
+    } else if (!kept->isEmpty()) {
+        text += kCrLf + QStringLiteral("The unreadable file was kept as ") +
+                QFileInfo(*kept).fileName() + QStringLiteral(".");
+    }
+    m_dialogs->messageBox(text, QStringLiteral("Creating New Config File"),
+                          Dialogs::Icon::Information);
+    if (kept) {
+        // A load never touches the refresh interval of a running session.
+        save(fileName, false, false);
+    } else {
+        setOptionsChanged(true);
+    }
+    return false;
 }

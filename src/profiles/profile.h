@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class Dialogs;
 
@@ -78,10 +79,16 @@ public:
     // (neither the file nor the active settings) when the fields do not hold valid
     // numbers or the file cannot be written; the user is told in a message box.
     bool SaveProfile(const QString &fileName, bool confirm);
-    // Reads the file into the fields and the active settings. A file that cannot be
-    // read is rewritten from whatever the fields hold then (after the recovery box);
-    // returns false in that case.
+    // Reads the file into the fields and the active settings. The fields start from the
+    // values of a new window, so whatever the file lacks takes those. A file that cannot
+    // be read is moved aside (Name.cfg.bad, ...) and rewritten from the fields as far as
+    // they were read (after the recovery box, which names the file kept); returns false
+    // in that case.
     bool LoadProfile(const QString &fileName);
+
+    // The fields hold a value other than the profile last saved or loaded (true before
+    // any was).
+    bool differsFromSaved() const;
 
     // Sets or clears OptionsChanged; the Options tab enables Save and Cancel with it.
     void setOptionsChanged(bool changed);
@@ -97,7 +104,7 @@ signals:
 
 private:
     bool save(const QString &fileName, bool confirm, bool setTimer);
-    bool readRecords(const QByteArray &bytes);
+    bool recreate(const QString &fileName);
     void makeFieldsActive();
     void saveFailed(const QString &fileName, const QString &reason);
 
@@ -105,4 +112,5 @@ private:
     Dialogs *m_dialogs;
     QString m_folder;
     ProfileFields m_fields;
+    std::optional<ProfileFields> m_savedFields;
 };

@@ -182,6 +182,11 @@ bool ProfileList::ReloadSelected() {
 void ProfileList::AskToSaveChanges() {
     if (!m_profile.settings().OptionsChanged)
         return;
+    // Edits taken back, or a refused value put back, leave nothing to save or to lose.
+    if (!m_profile.differsFromSaved()) {
+        m_profile.setOptionsChanged(false);
+        return;
+    }
     const auto answer = m_profile.dialogs()->messageBox(
         QStringLiteral("Save Changes to ") + selectedName() + QStringLiteral(" settings?"),
         QStringLiteral("VARN Sentrel"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo);

@@ -38,7 +38,8 @@ public:
     bool SaveSelected();
     bool ReloadSelected();
     // Leaving the Options tab: with unsaved changes, asks whether to save them; Yes saves,
-    // No reloads the stored profile.
+    // No reloads the stored profile. Fields that hold the saved values again are not
+    // asked about: the flag is cleared.
     void AskToSaveChanges();
 
 signals:

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,7 @@ private slots:
     void menuCaptions();
     void unreadableFileIsRecreated_data();
     void unreadableFileIsRecreated();
+    void unreadableFileKeptAside();
     void failedSaveKeepsFileAndSettings_data();
     void failedSaveKeepsFileAndSettings();
     void fileNameCannotLeaveFolder();
@@ -193,6 +195,7 @@ void TestProfile::unreadableFileIsRecreated_data() {
         return out;
     };
     QTest::newRow("missing file") << QByteArray() << 0;
+    QTest::newRow("two records, no password") << firstRecords(2) << 2;
     QTest::newRow("three records") << firstRecords(3) << 3;
     QTest::newRow("fourteen records") << firstRecords(14) << 14;
     QTest::newRow("port not a number")
@@ -206,6 +209,12 @@ void TestProfile::unreadableFileIsRecreated() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, recordsKept);
     Fixture fx;
+    // The profile shown before belongs to another server; none of it may carry over.
+    ProfileFields previous = officeFields();
+    previous.txtOptions[0] = "other.example.org";
+    previous.txtOptions[2] = "other-secret";
+    fx.profile.setFields(previous);
+    QVERIFY(fx.profile.SaveProfile("Other.cfg", false));
     if (!bytes.isEmpty())
         QVERIFY(writeFile(fx.path("Broken.cfg"), bytes));
     fx.settings.CurrentProfileFile = "Broken.cfg";
@@ -214,18 +223,23 @@ void TestProfile::unreadableFileIsRecreated() {
     QVERIFY(!fx.profile.LoadProfile("Broken.cfg"));
 
     QCOMPARE(fx.dialogs.messages.size(), 1);
+    const QString kept = bytes.isEmpty()
+                             ? QString()
+                             : QString("\r\nThe unreadable file was kept as Broken.cfg.bad.");
     QCOMPARE(fx.dialogs.messages[0].text,
              QString("Error Loading Broken.cfg\r\nThis may be due to an upgrade.\r\n"
-                     "VARN-Sentrel will create a new: Broken.cfg\r\nCheck Your Settings."));
+                     "VARN-Sentrel will create a new: Broken.cfg\r\nCheck Your Settings.") +
+                 kept);
     QCOMPARE(fx.dialogs.messages[0].title, QString("Creating New Config File"));
     QCOMPARE(fx.dialogs.messages[0].icon, Dialogs::Icon::Information);
 
-    // The records read before the failure, then the earlier (default) values.
+    // The records read before the failure, then the values of a new window.
     const ProfileFields d = ProfileFields::defaults();
     const QStringList fromFile = {"10.0.0.1", "boss", "hunter22", "30", "5"};
     for (int i = 0; i < 5; ++i)
         QCOMPARE(fx.profile.fields().txtOptions[i],
                  i < recordsKept ? fromFile[i] : d.txtOptions[i]);
+    QCOMPARE(fx.profile.fields().txtMnuOpt[0], recordsKept >= 7 ? QString("Cap1") : d.txtMnuOpt[0]);
     QCOMPARE(fx.profile.fields().txtMnuOpt[5],
              recordsKept >= 12 ? QString("Msg3") : d.txtMnuOpt[5]);
     QCOMPARE(fx.profile.fields().autoMsgChecked, recordsKept >= 13);
@@ -237,8 +251,58 @@ void TestProfile::unreadableFileIsRecreated() {
     Profile reread(settings, &fx.dialogs, fx.dir.path());
     QVERIFY(reread.LoadProfile("Broken.cfg"));
     QCOMPARE(reread.fields(), fx.profile.fields());
+    QVERIFY(!readFile(fx.path("Broken.cfg")).contains("other"));
     QCOMPARE(fx.settings.ServerAddress, fx.profile.fields().txtOptions[0]);
+    QCOMPARE(fx.settings.ConsolePassword, fx.profile.fields().txtOptions[2]);
+    QCOMPARE(fx.settings.AutoMsgEnabled, recordsKept >= 13);
+    QCOMPARE(fx.settings.CycleMinutes, qint16(recordsKept >= 14 ? 20 : 10));
     QCOMPARE(fx.settings.OptionsChanged, false);
+    // The unreadable file is kept as it was, next to the new one.
+    QCOMPARE(readFile(fx.path("Broken.cfg.bad")), bytes);
+    QCOMPARE(modeOf(fx.path("Broken.cfg")), 0600);
+}
+
+void TestProfile::unreadableFileKeptAside() {
+    QTemporaryDir outer;
+    const QString folder = outer.filePath("program");
+    QVERIFY(QDir().mkpath(folder));
+    const QDir dir(folder);
+    FakeDialogs dialogs;
+    ActiveSettings settings;
+    Profile profile(settings, &dialogs, folder);
+
+    // An earlier copy is never overwritten: the next free name takes the file.
+    QVERIFY(writeFile(dir.filePath("Broken.cfg"), "\"second\"\r\n"));
+    QVERIFY(writeFile(dir.filePath("Broken.cfg.bad"), "\"first\"\r\n"));
+    settings.CurrentProfileFile = "Broken.cfg";
+    QVERIFY(!profile.LoadProfile("Broken.cfg"));
+    QVERIFY(dialogs.messages.last().text.endsWith(
+        "\r\nThe unreadable file was kept as Broken.cfg.bad.1."));
+    QCOMPARE(readFile(dir.filePath("Broken.cfg.bad")), QByteArray("\"first\"\r\n"));
+    QCOMPARE(readFile(dir.filePath("Broken.cfg.bad.1")), QByteArray("\"second\"\r\n"));
+    QCOMPARE(modeOf(dir.filePath("Broken.cfg.bad.1")), 0600);
+    QCOMPARE(readFile(dir.filePath("Broken.cfg")),
+             QByteArray(kDefaultProfile).replace("0.0.0.0", "second"));
+
+    // A link out of the folder is neither read nor written through: the link itself is
+    // kept aside, and the file it pointed at keeps its bytes and its mode.
+    QByteArray outside = kDefaultProfile;
+    outside.replace("0.0.0.0", "outside.example.org");
+    QVERIFY(writeFile(outer.filePath("outside.cfg"), outside));
+    QVERIFY(QFile::setPermissions(outer.filePath("outside.cfg"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(QFile::link("../outside.cfg", dir.filePath("Linked.cfg")));
+    settings.CurrentProfileFile = "Linked.cfg";
+    QVERIFY(!profile.LoadProfile("Linked.cfg"));
+    QCOMPARE(profile.fields().txtOptions[0], QString("0.0.0.0"));
+    QVERIFY(dialogs.messages.last().text.endsWith(
+        "\r\nThe unreadable file was kept as Linked.cfg.bad."));
+    QCOMPARE(readFile(outer.filePath("outside.cfg")), outside);
+    QCOMPARE(modeOf(outer.filePath("outside.cfg")), 0644);
+    QVERIFY(QFileInfo(dir.filePath("Linked.cfg.bad")).isSymLink());
+    QVERIFY(!QFileInfo(dir.filePath("Linked.cfg")).isSymLink());
+    QCOMPARE(readFile(dir.filePath("Linked.cfg")), kDefaultProfile);
 }
 
 void TestProfile::failedSaveKeepsFileAndSettings_data() {

@@ -293,6 +293,14 @@ void TestProfileList::askToSaveChanges() {
     fx.list.AskToSaveChanges();
     QVERIFY(fx.dialogs.messages.isEmpty());
 
+    // Edited and taken back: the fields hold the saved values, so nothing is asked.
+    fx.profile.fields().txtOptions[1] = "edited";
+    fx.profile.setOptionsChanged(true);
+    fx.profile.fields().txtOptions[1] = "boss";
+    fx.list.AskToSaveChanges();
+    QVERIFY(fx.dialogs.messages.isEmpty());
+    QCOMPARE(fx.settings.OptionsChanged, false);
+
     // No: the edit is thrown away.
     fx.profile.fields().txtOptions[1] = "edited";
     fx.profile.setOptionsChanged(true);
