@@ -300,11 +300,16 @@ ActionButton *form1::cmdTAB(int index) const {
     return (index >= 0 && index < TabCount) ? m_tabButtons[index] : nullptr;
 }
 
-void form1::cmdTAB_Click(int index) {
+bool form1::cmdTAB_Click(int index) {
     if (index < 0 || index >= TabCount)
-        return;
-    if (index != OptionsTabIndex)
-        optionsChangedQuestion();
+        return false;
+    if (index != OptionsTabIndex && !optionsChangedQuestion()) {
+        // The press already marked the button asked for; the shown tab keeps the marks.
+        const int shown = currentTab();
+        cmdTAB_MouseDown(shown);
+        m_tabButtons[shown]->setChecked(true);
+        return false;
+    }
 
     m_players->panel()->setVisible(index == PlayersTabIndex);
     m_players->strip()->setVisible(index == PlayersTabIndex);
@@ -346,6 +351,7 @@ void form1::cmdTAB_Click(int index) {
         m_cmdHelp->show();
         break;
     }
+    return true;
 }
 
 void form1::cmdTAB_MouseDown(int index) {
@@ -356,7 +362,8 @@ void form1::cmdTAB_MouseDown(int index) {
 }
 
 void form1::pressTab(int index) {
-    cmdTAB_Click(index);
+    if (!cmdTAB_Click(index))
+        return;
     cmdTAB_MouseDown(index);
     if (ActionButton *button = cmdTAB(index))
         button->setChecked(true);
@@ -393,8 +400,8 @@ void form1::cmdJoin_Click() {
                            m_options->txtOptions(6)->text(), numPlayers, maxPlayers);
 }
 
-void form1::optionsChangedQuestion() {
-    m_options->askToSaveChanges();
+bool form1::optionsChangedQuestion() {
+    return m_options->askToSaveChanges();
 }
 
 void form1::connectProfiles() {

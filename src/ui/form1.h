@@ -56,7 +56,8 @@ public:
     void Form_Unload();
 
     // Switches to a tab (0 "Players", 1 "Admin Settings", 2 "Maps/Bans", 3 "Options").
-    void cmdTAB_Click(int index);
+    // False when the Options tab keeps the window because a field refused its entry.
+    bool cmdTAB_Click(int index);
     // Highlights the tab button the mouse went down on and no other.
     void cmdTAB_MouseDown(int index);
     // What code does to show a tab: switch to it, then show its button pressed and
@@ -131,8 +132,9 @@ private:
     void unloadAutoMessageWindow();
 
     // Leaving the Options tab with unsaved edits: asks whether to save them, then saves
-    // or reloads the profile of the selected server.
-    void optionsChangedQuestion();
+    // or reloads the profile of the selected server. False, with nothing asked, when the
+    // field being edited refused its entry.
+    bool optionsChangedQuestion();
     // Shows what the profile objects report: menu captions, the refresh interval, focus.
     void connectProfiles();
 

@@ -103,6 +103,9 @@ void OptionsTab::buildServerRow() {
     m_combo = new QComboBox(m_panel);
     m_combo->setObjectName(QStringLiteral("Combo1"));
     m_combo->setAccessibleName(QStringLiteral("Server"));
+    // The wheel chooses a server without taking the focus, so that a field being edited
+    // is checked by the choice itself and a refused entry can stop it.
+    m_combo->setFocusPolicy(Qt::StrongFocus);
     Twips::place(m_combo, 580, 0, 2140, 330);
     m_cmdServer[0] =
         new ActionButton(QStringLiteral("cmdServer_0"), QStringLiteral("ADD"), m_panel);
@@ -369,14 +372,12 @@ void OptionsTab::showServerList() {
 void OptionsTab::Combo1_Click(int index) {
     if (m_detached)
         return;
-    // Choosing a server loads its profile over the fields: unsaved edits are offered for
-    // saving first, and a save that fails keeps the server they belong to.
-    if (optionsChanged()) {
-        askToSaveChanges();
-        if (optionsChanged()) {
-            showServerList();
-            return;
-        }
+    // Choosing a server loads its profile over the fields: a refused entry keeps the
+    // server it was typed for, unsaved edits are offered for saving first, and a save
+    // that fails keeps the server they belong to.
+    if (!askToSaveChanges() || optionsChanged()) {
+        showServerList();
+        return;
     }
     m_list->Combo1_Click(index);
 }
@@ -401,11 +402,13 @@ void OptionsTab::cmdCancelOptions_Click() {
         m_list->ReloadSelected();
 }
 
-void OptionsTab::askToSaveChanges() {
+bool OptionsTab::askToSaveChanges() {
     if (m_detached)
-        return;
-    checkFocusedField();
+        return true;
+    if (!checkFocusedField())
+        return false;
     m_list->AskToSaveChanges();
+    return true;
 }
 
 // --- The fields ---------------------------------------------------------------------------

@@ -101,7 +101,8 @@ public:
     // emptied one the value before the edit. False when the entry was refused.
     bool checkFocusedField();
     // Leaving the tab: checks the focused field, then asks whether to save unsaved edits.
-    void askToSaveChanges();
+    // False when the focused field refused its entry: the tab must stay.
+    bool askToSaveChanges();
 
     // The links: the web address underlines itself under the mouse until the mouse
     // moves on over the panel (or leaves the label); a click opens the address, or says

@@ -32,6 +32,8 @@ private slots:
     void exampleBoxNeverKeepsFocus();
     void saveStoresAndConfirms();
     void saveChecksTheFocusedField();
+    void refusedEntryKeepsTab_data();
+    void refusedEntryKeepsTab();
     void failedSaveKeepsChanges();
     void cancelRestoresStoredValues();
     void menuCaptionsFollowSave();
@@ -327,6 +329,43 @@ void TestOptions::saveChecksTheFocusedField() {
     QCOMPARE(m_run->dialogs.messages.last().text,
              QStringLiteral("Default settings Saved Successfully"));
     QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
+}
+
+void TestOptions::refusedEntryKeepsTab_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("refresh 5") << 3 << "5"
+                               << "Refresh Rate Invalid Entry";
+    QTest::newRow("kick delay 11") << 4 << "11"
+                                   << "Kick Delay Invalid Entry";
+}
+
+void TestOptions::refusedEntryKeepsTab() {
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    form1 *window = m_run->window.get();
+    QLineEdit *field = m_run->field(index);
+    WindowRun::type(field, typed);
+    // The tab buttons take no focus: the click itself must check the field.
+    QTest::mouseClick(window->cmdTAB(form1::PlayersTabIndex), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(m_run->dialogs.messages.first().title, title);
+    QCOMPARE(window->currentTab(), form1::OptionsTabIndex);
+    QVERIFY(window->cmdTAB(form1::OptionsTabIndex)->isChecked());
+    QVERIFY(window->cmdTAB(form1::OptionsTabIndex)->isHighlighted());
+    QVERIFY(!window->cmdTAB(form1::PlayersTabIndex)->isChecked());
+    QVERIFY(!window->cmdTAB(form1::PlayersTabIndex)->isHighlighted());
+    QCOMPARE(field->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
+
+    // With the value put back nothing differs from the saved profile: no question.
+    QTest::mouseClick(window->cmdTAB(form1::PlayersTabIndex), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(window->currentTab(), form1::PlayersTabIndex);
+    QVERIFY(!window->activeSettings().OptionsChanged);
 }
 
 void TestOptions::failedSaveKeepsChanges() {

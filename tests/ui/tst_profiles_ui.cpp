@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 // The profiles as the main window uses them: start-up with sentrel.ini, the server list,
 // ADD and DEL, switching servers, and what survives a restart.
@@ -30,6 +31,8 @@ private slots:
     void chooseServer_data();
     void chooseServer();
     void choosingWithFailedSaveStays();
+    void refusedEntryKeepsServer();
+    void damagedProfileGetsNoOtherPassword();
 
 private:
     QStringList comboItems() const;
@@ -347,6 +350,68 @@ void TestProfilesUi::choosingWithFailedSaveStays() {
     QCOMPARE(port->text(), QStringLiteral("port"));
     QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Office.cfg"));
     QVERIFY(m_run->options()->cmdSaveOptions()->isEnabled());
+}
+
+void TestProfilesUi::refusedEntryKeepsServer() {
+    makeProfile(QStringLiteral("Office"), QStringLiteral("game.example.org"));
+    const QByteArray stored = readFile(m_run->path("Office.cfg"));
+    QVERIFY(m_run->start());
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    WindowRun::type(m_run->field(4), QStringLiteral("11"));
+
+    // The wheel chooses an entry without taking the focus from the field.
+    QComboBox *combo = m_run->options()->Combo1();
+    const QPointF centre = QRectF(combo->rect()).center();
+    QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(m_run->dialogs.messages.first().title, QStringLiteral("Kick Delay Invalid Entry"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Office"));
+    QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Office.cfg"));
+    QCOMPARE(m_run->field(0)->text(), QStringLiteral("game.example.org"));
+    QCOMPARE(m_run->field(4)->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), m_run->field(4));
+    QCOMPARE(readFile(m_run->path("Office.cfg")), stored);
+}
+
+void TestProfilesUi::damagedProfileGetsNoOtherPassword() {
+    makeProfile(QStringLiteral("Good"), QStringLiteral("good.example.org"));
+    {
+        // Good's password, set as the administrator does.
+        WindowRun maker(m_folder->path());
+        QVERIFY(maker.start());
+        maker.window->pressTab(form1::OptionsTabIndex);
+        WindowRun::type(maker.field(2), QStringLiteral("good-secret"));
+        QTest::mouseClick(maker.options()->cmdSaveOptions(), Qt::LeftButton);
+        maker.close();
+    }
+    const QByteArray damaged = "\"127.0.0.77\"\r\n\"twoadmin\"\r\n";
+    QVERIFY(writeFile(m_run->path("Two.cfg"), damaged));
+    QVERIFY(m_run->start());
+    QCOMPARE(m_run->window->activeSettings().ConsolePassword, QStringLiteral("good-secret"));
+    m_run->window->pressTab(form1::OptionsTabIndex);
+
+    QComboBox *combo = m_run->options()->Combo1();
+    emit combo->activated(combo->findText(QStringLiteral("Two")));
+
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(m_run->dialogs.messages.first().title, QStringLiteral("Creating New Config File"));
+    QVERIFY(m_run->dialogs.messages.first().text.endsWith(
+        QStringLiteral("\r\nThe unreadable file was kept as Two.cfg.bad.")));
+    const ActiveSettings &active = m_run->window->activeSettings();
+    QCOMPARE(active.ServerAddress, QStringLiteral("127.0.0.77"));
+    QCOMPARE(active.ConsoleUsername, QStringLiteral("twoadmin"));
+    QCOMPARE(active.ConsolePassword, QStringLiteral("changeme"));
+    QCOMPARE(m_run->field(2)->text(), QStringLiteral("changeme"));
+    QVERIFY(!readFile(m_run->path("Two.cfg")).contains("good-secret"));
+    QCOMPARE(readFile(m_run->path("Two.cfg.bad")), damaged);
+    // Two.cfg.bad does not end in .cfg, so it is no server of the list.
+    m_run->window->pressTab(form1::PlayersTabIndex);
+    m_run->window->pressTab(form1::OptionsTabIndex);
+    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(comboItems(), (QStringList{"Default", "Good", "Two"}));
 }
 
 QTEST_MAIN(TestProfilesUi)
