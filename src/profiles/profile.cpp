@@ -258,7 +258,8 @@ bool Profile::recreate(const QString &fileName) {
     qCWarning(lcProfiles) << "profile unreadable, recreating:" << fileName;
     // The unreadable file may be the only copy of somebody's settings: it moves aside
     // before the new file takes its name, and a file that cannot move is not replaced.
-    std::optional<QString> kept;
+    // A name that is no profile file's is refused by the save below.
+    std::optional<QString> kept = QString();
     if (isProfileFileName(fileName))
         kept = StoredFile::keepAside(pathOf(fileName));
     QString text = QStringLiteral("Error Loading ") + m_settings.CurrentProfileFile + kCrLf +

@@ -574,7 +574,7 @@ void TestForm1::leavingOptionsWithUnsavedChangesAsksOnce() {
     QFETCH(int, answer);
     OptionsTab *options = m_window->optionsTab();
     m_window->cmdTAB_Click(3);
-    options->setOptionsChanged(true);
+    options->txtOptions(1)->setText(QStringLiteral("admin"));
     QVERIFY(options->cmdSaveOptions()->isEnabled());
     m_window->cmdTAB_Click(3);
     QVERIFY(m_dialogs->messages.isEmpty());
