@@ -12,6 +12,10 @@ qint64 SystemClock::tickMs() const {
     return m_timer.elapsed();
 }
 
+QDateTime SystemClock::localTime() const {
+    return QDateTime::currentDateTime();
+}
+
 QCoro::Task<> SystemClock::sleepMs(qint64 ms) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms > 0 ? ms : 0));
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 
 #include <QCoro/QCoroTask>
 
-// Time as the program sees it: a monotonic millisecond tick counter and a way to let a
-// coroutine sleep on it. Production uses SystemClock; tests hand in a clock they move by
-// hand, so nothing in a test waits for real seconds.
+// Time as the program sees it: a monotonic millisecond tick counter, a way to let a
+// coroutine sleep on it, and the local date and time for what the window shows.
+// Production uses SystemClock; tests hand in a clock they move by hand, so nothing in a
+// test waits for real seconds or depends on the time of day.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -16,6 +18,8 @@ public:
     // Resumes once at least ms milliseconds have passed on this clock. Other events run
     // meanwhile; ms <= 0 still lets pending events run once.
     virtual QCoro::Task<> sleepMs(qint64 ms) = 0;
+    // The local date and time; moves with the tick counter.
+    virtual QDateTime localTime() const = 0;
 };
 
 class SystemClock final : public Clock {
@@ -23,6 +27,7 @@ public:
     SystemClock();
     qint64 tickMs() const override;
     QCoro::Task<> sleepMs(qint64 ms) override;
+    QDateTime localTime() const override;
 
 private:
     QElapsedTimer m_timer;

@@ -16,6 +16,10 @@ QCoro::Task<> FakeClock::sleepMs(qint64 ms) {
     --m_sleepers;
 }
 
+QDateTime FakeClock::localTime() const {
+    return QDateTime(QDate(2024, 3, 1), QTime(14, 0)).addMSecs(m_now);
+}
+
 void FakeClock::advance(qint64 ms) {
     m_now += ms;
     m_sleeping.wakeAll();

@@ -5,7 +5,8 @@
 
 #include <QObject>
 
-// A clock that moves only when the test says so. Sleepers whose deadline advance()
+// A clock that moves only when the test says so. Its local time is 14:00:00 on
+// 1 March 2024 at tick 0 and moves with the ticks. Sleepers whose deadline advance()
 // passes are resumed before advance() returns. With autoAdvance on, a sleep moves the clock itself
 // and returns after one pass of the event loop, so code that waits seconds runs through at once.
 class FakeClock final : public QObject, public Clock {
@@ -15,6 +16,7 @@ public:
 
     qint64 tickMs() const override { return m_now; }
     QCoro::Task<> sleepMs(qint64 ms) override;
+    QDateTime localTime() const override;
 
     void advance(qint64 ms);
     void setAutoAdvance(bool on) { m_auto = on; }
