@@ -108,11 +108,19 @@ int runQueryCommand(const QStringList &arguments) {
         loop.quit();
     });
     QObject::connect(&query, &StatusQuery::cycleAbandoned, &loop, &QEventLoop::quit);
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    bool timedOut = false;
+    QTimer::singleShot(waitMs, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    const qint64 began = clock.tickMs();
     query.SendStatusQuery(StatusQuery::kInfoRequest);
     loop.exec();
-    if (status != Ok)
+    if (status != Ok) {
+        // The query gives up early on a reply it cannot use: name the time it really took.
+        const qint64 waited = timedOut ? waitMs : clock.tickMs() - began;
         err << "No complete reply from " << positional.first() << " port " << port << " within "
-            << waitMs << " ms.\n";
+            << waited << " ms.\n";
+    }
     return status;
 }

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+Q_LOGGING_CATEGORY(lcLookup, "sentrel.status.lookup", QtInfoMsg)
+
 QCoro::Task<AddressLookup> LookupPlayerAddresses(BFCP *session, Roster roster, int NumPlayers,
                                                  bool mayReconnect,
                                                  std::function<bool()> stillWanted) {
@@ -17,25 +19,44 @@ QCoro::Task<AddressLookup> LookupPlayerAddresses(BFCP *session, Roster roster, i
         names.append(player.Name);
 
     QPointer<BFCP> console(session);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!console || !console->isConnected())
-            co_return lookup;
-        const QString reply = co_await console->SendCommand2(QStringLiteral("game.listplayers"));
-        ++lookup.commandsSent;
-        AddressTableReading reading;
-        if (!reply.isEmpty())
-            reading = parseAddressTable(reply, names);
-        const bool failed = reply.isEmpty() || !reading.wellFormed;
-        const bool retry =
-            failed && attempt == 0 && mayReconnect && console && (!stillWanted || stillWanted());
-        if (!retry) {
-            MatchPlayerAddresses(lookup.roster, reading.table);
+    while (console) {
+        const char *why = "the console is closed";
+        if (console->isConnected()) {
+            const QString reply =
+                co_await console->SendCommand2(QStringLiteral("game.listplayers"));
+            ++lookup.commandsSent;
+            AddressTableReading reading;
+            if (!reply.isEmpty())
+                reading = parseAddressTable(reply, names);
+            const bool failed = reply.isEmpty() || !reading.wellFormed;
+            if (!failed || lookup.reconnected || !mayReconnect) {
+                MatchPlayerAddresses(lookup.roster, reading.table);
+                co_return lookup;
+            }
+            why = reply.isEmpty() ? "no reply to game.listplayers"
+                                  : "unreadable reply to game.listplayers";
+        } else if (lookup.reconnected || !mayReconnect) {
+            lookup.consoleLost = true;
             co_return lookup;
         }
-        lookup.reconnected = true;
-        const bool renewed = co_await ReconnectConsole(console);
-        if (!renewed)
+        // Once per lookup at most, so a server that keeps failing is not hammered.
+        if (!console || (stillWanted && !stillWanted()))
             co_return lookup;
+        lookup.reconnected = true;
+        qCInfo(lcLookup).noquote() << why << "- logging in to" << console->Hostname() << "again";
+        const bool renewed = co_await ReconnectConsole(console);
+        if (!renewed) {
+            // A refused log-in leaves the connection open; closed, the next refresh
+            // logs in afresh instead of sending to a console that never let it in.
+            if (console)
+                console->Disconnect();
+            lookup.consoleLost = true;
+            qCWarning(lcLookup).noquote()
+                << "could not log in to" << (console ? console->Hostname() : QString())
+                << "again; players keep no address until the console is back";
+            co_return lookup;
+        }
+        qCInfo(lcLookup) << "logged in again";
     }
     co_return lookup;
 }

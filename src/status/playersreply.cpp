@@ -76,7 +76,26 @@ bool PlayersReply::hasPartsUpTo(const Datagram &last) const {
     return upTo == part;
 }
 
+bool PlayersReply::isEmptyServer() const {
+    if (m_datagrams.isEmpty())
+        return false;
+    int lastPart = 0;
+    for (const Datagram &d : m_datagrams) {
+        for (const auto &pair : d.pairs) {
+            if (!pair.first.isEmpty() && pair.first != QLatin1String("queryid"))
+                return false;
+        }
+        if (d.queryId)
+            lastPart = std::max(lastPart, d.queryId->part);
+    }
+    const auto stamped = std::count_if(m_datagrams.begin(), m_datagrams.end(),
+                                       [](const Datagram &d) { return d.queryId.has_value(); });
+    return lastPart > 0 && stamped == lastPart;
+}
+
 bool PlayersReply::isComplete() const {
+    if (isEmptyServer())
+        return true;
     const bool older = olderLayout();
     for (const Datagram &d : m_datagrams) {
         const bool last = older ? d.value(u"player_0").has_value() : d.hasFinal;

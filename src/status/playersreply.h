@@ -23,8 +23,12 @@ public:
     // The older layout has "player_N" keys; everything else is read in the current one.
     bool olderLayout() const;
     // The datagram that ends the player list is here - "player_0" in the older layout,
-    // "final" in the current one - and so is every part before it.
+    // "final" in the current one - and so is every part before it; or the reply is that
+    // of an empty server.
     bool isComplete() const;
+    // Every part of the reply is here and none carries anything but its query id: an
+    // older server's answer when nobody plays, which has neither players nor "final".
+    bool isEmptyServer() const;
     // The roster this reply gives for the player count of the info reply.
     RosterBuild build(int NumPlayers) const;
 

@@ -39,5 +39,8 @@ struct StatusSnapshot {
     // The whole players reply was read. A reply in the older layout is shown as far as it
     // has come and then again once "player_0" is in; one in the current layout only whole.
     bool complete = true;
+    // The console is closed and could not be logged in again: the roster has no
+    // addresses or console ids.
+    bool consoleLost = false;
 };
 Q_DECLARE_METATYPE(StatusSnapshot)

@@ -54,6 +54,8 @@ void StatusQuery::sendQuery(const QString &request) {
     if (request == kPlayersRequest) {
         m_players.clear();
         m_playersChanged = false;
+    } else {
+        m_infoQuery.reset();
     }
     m_datagramCount = 0;
     m_infoHandled = false;
@@ -105,19 +107,58 @@ void StatusQuery::WSCK_DataArrival() {
     }
 }
 
-void StatusQuery::handleDatagram(const QByteArray &bytes, bool moreWaiting) {
-    if (m_queryKind == kInfoRequest)
-        handleInfo(bytes);
-    else if (m_queryKind == kPlayersRequest)
-        handlePlayers(bytes, moreWaiting);
+namespace {
+
+bool carriesInfoKeys(const StatusText::Datagram &datagram) {
+    for (const auto &pair : datagram.pairs) {
+        const QString &key = pair.first;
+        if (key == QLatin1String("hostname") || key == QLatin1String("mapname") ||
+            key == QLatin1String("numplayers") || key == QLatin1String("maxplayers"))
+            return true;
+    }
+    return false;
 }
 
-void StatusQuery::handleInfo(const QByteArray &bytes) {
+} // namespace
+
+void StatusQuery::handleDatagram(const QByteArray &bytes, bool moreWaiting) {
+    const bool info = m_queryKind == kInfoRequest;
+    if (!info && m_queryKind != kPlayersRequest)
+        return;
+    StatusText::Datagram datagram = StatusText::parseDatagram(bytes);
+    if (info) {
+        if (carriesInfoKeys(datagram))
+            handleInfo(datagram);
+        else
+            qCDebug(lcStatus) << "skipped a datagram that is no info reply";
+        return;
+    }
+    if (isPlayersReply(datagram))
+        handlePlayers(std::move(datagram));
+    else
+        qCDebug(lcStatus) << "skipped a datagram that is no reply to the players query";
+    // A copy or a stray as the last datagram still ends the burst; one that follows a
+    // finished roster brings nothing new to show.
+    if (!moreWaiting && m_playersChanged)
+        armPause();
+}
+
+bool StatusQuery::isPlayersReply(const StatusText::Datagram &datagram) const {
+    if (!datagram.queryId)
+        return false;
+    // The server numbers the queries it handles: a reply to this players query has a
+    // number above that of the info reply before it, which rules out a copy of that too.
+    return !m_infoQuery || datagram.queryId->query > *m_infoQuery;
+}
+
+void StatusQuery::handleInfo(const StatusText::Datagram &reply) {
     // One info reply per query is acted on; a copy of it would ask twice.
     if (m_infoHandled)
         return;
     m_infoHandled = true;
-    const InfoReading reading = readInfoReply(m_status, StatusText::parseDatagram(bytes));
+    if (reply.queryId)
+        m_infoQuery = reply.queryId->query;
+    const InfoReading reading = readInfoReply(m_status, reply);
     if (reading.valueError) {
         qCDebug(lcStatus) << "info reply with a value that is not a player count";
         abandonCycle();
@@ -132,14 +173,10 @@ void StatusQuery::handleInfo(const QByteArray &bytes) {
     }
 }
 
-void StatusQuery::handlePlayers(const QByteArray &bytes, bool moreWaiting) {
+void StatusQuery::handlePlayers(StatusText::Datagram reply) {
     ++m_datagramCount;
-    if (m_players.add(StatusText::parseDatagram(bytes)) == PlayersReply::Added::Stored)
+    if (m_players.add(std::move(reply)) == PlayersReply::Added::Stored)
         m_playersChanged = true;
-    // A copy or a stray as the last datagram still ends the burst; one that follows a
-    // finished roster brings nothing new to show.
-    if (!moreWaiting && m_playersChanged)
-        armPause();
 }
 
 void StatusQuery::abandonCycle() {
@@ -175,17 +212,21 @@ QCoro::Task<> StatusQuery::tmrPause_Timer(quint64 generation) {
     const RosterBuild build = m_players.build(m_status.NumPlayers);
     m_cycleOpen = false;
     StatusSnapshot snapshot{m_status, build.roster, build.AxisCount, m_players.isComplete()};
+    // A reply that names nobody is the empty server, whatever the info reply counted.
+    if (m_players.isEmptyServer())
+        snapshot.status.NumPlayers = 0;
     const quint64 sequence = ++m_buildSeq;
-    if (m_console && m_status.NumPlayers != 0 && !snapshot.roster.isEmpty()) {
+    if (m_console && snapshot.status.NumPlayers != 0 && !snapshot.roster.isEmpty()) {
         const bool mayReconnect = !m_reconnectedThisCycle;
         const quint64 closes = m_closes;
         const auto stillOpen = [self, closes] { return self && self->m_closes == closes; };
         AddressLookup lookup = co_await LookupPlayerAddresses(
-            m_console, snapshot.roster, m_status.NumPlayers, mayReconnect, stillOpen);
+            m_console, snapshot.roster, snapshot.status.NumPlayers, mayReconnect, stillOpen);
         if (!stillOpen())
             co_return;
         if (lookup.reconnected)
             m_reconnectedThisCycle = true;
+        snapshot.consoleLost = lookup.consoleLost;
         // A later roster has been shown while the console answered: this one is old.
         if (sequence < m_shownSeq)
             co_return;

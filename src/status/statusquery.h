@@ -24,8 +24,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcStatus)
 // given. The object owns the one status socket and is the only code that touches it.
 //
 // Every query goes out from a fresh local port to the server address and query port,
-// and only datagrams from there are read, so a late reply to an earlier query or a
-// datagram from anyone else never reaches the parsing.
+// and only datagrams from there are read. Even those are read only when they are a reply
+// to the request in flight: an info reply carries the info keys, a players reply its
+// query id, numbered after the info reply of the cycle. Junk and late replies are
+// skipped, so they cannot end a cycle.
 //
 // Nothing here waits forever: an incomplete info reply is asked for again at most
 // kMaxInfoRetries times, a refused send is repeated at most kMaxSendRetries times, and
@@ -88,8 +90,9 @@ private:
     void writePending();
     void WSCK_DataArrival();
     void handleDatagram(const QByteArray &bytes, bool moreWaiting);
-    void handleInfo(const QByteArray &bytes);
-    void handlePlayers(const QByteArray &bytes, bool moreWaiting);
+    void handleInfo(const StatusText::Datagram &reply);
+    void handlePlayers(StatusText::Datagram reply);
+    bool isPlayersReply(const StatusText::Datagram &datagram) const;
     void abandonCycle();
     void armPause();
 
@@ -114,6 +117,8 @@ private:
     bool m_playersChanged = false;
     int m_datagramCount = 0;
     bool m_infoHandled = false;
+    // The query number of this cycle's info reply: players replies come after it.
+    std::optional<quint64> m_infoQuery;
     int m_infoRetries = 0;
     int m_sendRetries = 0;
     bool m_reconnectedThisCycle = false;

@@ -91,6 +91,9 @@ struct Fixture {
     QSignalSpy ready{&query, &StatusQuery::rosterReady};
     QSignalSpy abandoned{&query, &StatusQuery::cycleAbandoned};
     QSignalSpy started{&query, &StatusQuery::queryStarted};
+    // Emitted after the query has read what arrived: a signal that a datagram was handled
+    // (or skipped), where waiting a while would prove nothing.
+    QSignalSpy reads{query.findChild<QUdpSocket *>(), &QUdpSocket::readyRead};
     Fixture() {
         query.setServerAddress(QStringLiteral("127.0.0.1"));
         query.setQueryPort(peer.port());
@@ -114,6 +117,10 @@ private slots:
     void capturedReply();
     void closeEndsTheCycleQuietly();
     void otherRequestsAreNotReadAsARoster();
+    void straysAreSkipped_data();
+    void straysAreSkipped();
+    void olderEmptyServer_data();
+    void olderEmptyServer();
 };
 
 void TestStatusQuery::currentLayoutCycle() {
@@ -135,7 +142,8 @@ void TestStatusQuery::currentLayoutCycle() {
 
     f.query.SendStatusQuery(StatusQuery::kInfoRequest);
     QCOMPARE(f.query.QueryKind(), StatusQuery::kInfoRequest);
-    QTRY_COMPARE(f.query.DatagramCount(), 5);
+    // The datagram of the older query is skipped; the copy of part 2 is read and dropped.
+    QTRY_COMPARE(f.query.DatagramCount(), 4);
     QCOMPARE(f.peer.requests, (QStringList{"\\info\\", "\\players\\"}));
     // Each query goes out from a port of its own.
     QVERIFY(f.peer.fromPorts[0] != f.peer.fromPorts[1]);
@@ -165,7 +173,7 @@ void TestStatusQuery::olderLayoutCycleBuildsAgainForALateDatagram() {
     f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
         if (request == "\\info\\")
             return {olderInfo(2)};
-        return {older(1, 2, 50, 3, 1, 4, "Bob")};
+        return {"\\queryid\\7.1" + older(1, 2, 50, 3, 1, 4, "Bob")};
     };
     f.query.SendStatusQuery(StatusQuery::kInfoRequest);
     QTRY_COMPARE(f.query.DatagramCount(), 1);
@@ -176,7 +184,7 @@ void TestStatusQuery::olderLayoutCycleBuildsAgainForALateDatagram() {
     QCOMPARE(names(snapshotAt(f.ready, 0).roster), (QStringList{"Bob", ""}));
     QVERIFY(!snapshotAt(f.ready, 0).complete);
 
-    f.peer.sendLate(older(0, 1, 60, 5, 2, 7, "Al"));
+    f.peer.sendLate("\\queryid\\7.2" + older(0, 1, 60, 5, 2, 7, "Al"));
     QTRY_COMPARE(f.query.DatagramCount(), 2);
     f.clock.advance(100);
     QCOMPARE(f.ready.count(), 2);
@@ -247,11 +255,14 @@ void TestStatusQuery::unansweredQueryEndsTheCycle() {
         port = probe.localPort();
     }
     f.query.setQueryPort(port);
+    QUdpSocket *socket = f.query.findChild<QUdpSocket *>();
+    QSignalSpy errors(socket, &QUdpSocket::errorOccurred);
     f.query.SendStatusQuery(StatusQuery::kInfoRequest);
-    if (!portClosed)
+    // Whatever the host answers (an ICMP refusal) is no datagram and costs nothing.
+    if (portClosed)
+        QTRY_VERIFY(!errors.isEmpty() || !f.reads.isEmpty());
+    else
         QTRY_COMPARE(f.peer.requests.size(), 1);
-    // Whatever the host answers (an ICMP refusal, say) is no datagram and costs nothing.
-    QTest::qWait(20);
     f.clock.advance(2999);
     QCOMPARE(f.abandoned.count(), 0);
     QVERIFY(f.query.cycleOpen());
@@ -290,7 +301,7 @@ void TestStatusQuery::seventhDatagramDoesNotStopLaterCycles() {
                 parts << older(i, 2, i, i, i, i, QStringLiteral("P%1").arg(i)) +
                              QStringLiteral("\\queryid\\20.%1").arg(7 - i).toLatin1();
         } else {
-            QByteArray all;
+            QByteArray all = "\\queryid\\21.1";
             for (int i = 6; i >= 0; --i)
                 all += older(i, 2, i, i, i, i, QStringLiteral("P%1").arg(i));
             parts << all;
@@ -327,10 +338,11 @@ void TestStatusQuery::datagramsFromElsewhereAreNotRead() {
     rogue.bind(QHostAddress::LocalHost, 0);
     rogue.writeDatagram(keyed(0, 9, 9, 9, "Impostor", 99, 1) + "\\final\\\\queryid\\99.1",
                         QHostAddress::LocalHost, f.query.localPort());
-    QTest::qWait(20);
-    QCOMPARE(f.query.DatagramCount(), 0);
+    // Sent after the rogue one: had the rogue datagram been let in, it would be read
+    // first and its reply, numbered higher, would win.
     f.peer.sendLate(keyed(0, 1, 2, 3, "Real", 4, 2) + "\\final\\\\queryid\\11.1");
-    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    QTRY_VERIFY(f.query.PlayersComplete());
+    QCOMPARE(f.query.DatagramCount(), 1);
     f.clock.advance(100);
     QCOMPARE(f.ready.count(), 1);
     QCOMPARE(names(snapshotAt(f.ready, 0).roster), QStringList{"Real"});
@@ -338,12 +350,14 @@ void TestStatusQuery::datagramsFromElsewhereAreNotRead() {
 
 void TestStatusQuery::capturedReply() {
     // The captured \status\ reply of a real server, its info datagram given "final" as
-    // an \info\ reply carries it, its three parts out of order.
+    // an \info\ reply carries it (and no query id: the parts share one), its three parts
+    // out of order.
     Fixture f;
     f.peer.replier = [](const QByteArray &request) -> QList<QByteArray> {
-        if (request == "\\info\\")
-            return {
-                capture("status-1-datagram1.bin").replace("\\queryid\\", "\\final\\\\queryid\\")};
+        if (request == "\\info\\") {
+            const QByteArray status = capture("status-1-datagram1.bin");
+            return {status.left(status.indexOf("\\queryid\\")) + "\\final\\"};
+        }
         return {capture("status-1-datagram3.bin"), capture("status-1-datagram1.bin"),
                 capture("status-1-datagram2.bin")};
     };
@@ -364,9 +378,8 @@ void TestStatusQuery::closeEndsTheCycleQuietly() {
     QTRY_COMPARE(f.peer.requests.size(), 1);
     QVERIFY(f.query.localPort() != 0);
     f.query.close();
+    // A closed socket has no port a late reply could reach.
     QCOMPARE(f.query.localPort(), quint16(0));
-    f.peer.sendLate(currentInfo(0));
-    QTest::qWait(20);
     f.clock.advance(10000);
     QCOMPARE(f.peer.requests.size(), 1);
     QCOMPARE(f.abandoned.count(), 0);
@@ -380,11 +393,89 @@ void TestStatusQuery::otherRequestsAreNotReadAsARoster() {
     };
     f.query.SendStatusQuery(QStringLiteral("\\rules\\"));
     QTRY_COMPARE(f.peer.requests, QStringList{"\\rules\\"});
-    QTest::qWait(20);
+    QTRY_COMPARE(f.reads.count(), 1);
     f.clock.advance(10000);
     QCOMPARE(f.ready.count(), 0);
     QCOMPARE(f.abandoned.count(), 0);
     QVERIFY(!f.query.cycleOpen());
+}
+
+void TestStatusQuery::straysAreSkipped_data() {
+    QTest::addColumn<bool>("duringInfo");
+    QTest::addColumn<QByteArray>("stray");
+
+    QTest::newRow("junk while info is asked") << true << QByteArray("\xff\xfe\\junk\\");
+    QTest::newRow("late players reply while info is asked")
+        << true << keyed(0, 9, 9, 9, "Ghost", 9, 1) + "\\final\\\\queryid\\9.1";
+    QTest::newRow("junk ending in final while players are asked")
+        << false << QByteArray("\\final\\");
+    QTest::newRow("copy of the info reply while players are asked") << false << currentInfo(2);
+    QTest::newRow("players reply to an earlier query")
+        << false << keyed(0, 9, 9, 9, "Ghost", 9, 1) + "\\final\\\\queryid\\9.1";
+    QTest::newRow("players reply without a query id")
+        << false << keyed(0, 9, 9, 9, "Ghost", 9, 1) + "\\final\\";
+}
+
+void TestStatusQuery::straysAreSkipped() {
+    QFETCH(bool, duringInfo);
+    QFETCH(QByteArray, stray);
+    Fixture f;
+    const QByteArray players = keyed(0, 1, 2, 3, "Real", 4, 2) + keyed(1, 1, 1, 1, "Two", 1, 1) +
+                               "\\final\\\\queryid\\11.1";
+    // The stage under test gets only the stray at first; its real reply comes later.
+    f.peer.replier = [&](const QByteArray &request) -> QList<QByteArray> {
+        const bool info = request == "\\info\\";
+        if (info == duringInfo)
+            return {stray};
+        return {info ? currentInfo(2) : players};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    const int requests = duringInfo ? 1 : 2;
+    QTRY_COMPARE(f.peer.requests.size(), requests);
+    QTRY_COMPARE(f.reads.count(), requests);
+
+    // Nothing was taken from the stray: no query asked again, no roster, no end.
+    f.clock.advance(1000);
+    QCOMPARE(f.peer.requests.size(), requests);
+    QCOMPARE(f.ready.count(), 0);
+    QCOMPARE(f.abandoned.count(), 0);
+    QCOMPARE(f.query.DatagramCount(), 0);
+    QVERIFY(f.query.cycleOpen());
+
+    f.peer.sendLate(duringInfo ? currentInfo(2) : players);
+    QTRY_VERIFY(f.query.PlayersComplete());
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    QCOMPARE(names(snapshotAt(f.ready, 0).roster), (QStringList{"Real", "Two"}));
+    QCOMPARE(f.peer.requests, (QStringList{"\\info\\", "\\players\\"}));
+}
+
+void TestStatusQuery::olderEmptyServer_data() {
+    QTest::addColumn<int>("numPlayers");
+    QTest::newRow("nobody on the server") << 0;
+    QTest::newRow("the last players left after the info reply") << 3;
+}
+
+void TestStatusQuery::olderEmptyServer() {
+    QFETCH(int, numPlayers);
+    Fixture f;
+    // An older server with nobody on it: no player keys and no "final".
+    f.peer.replier = [&](const QByteArray &request) -> QList<QByteArray> {
+        if (request == "\\info\\")
+            return {olderInfo(numPlayers)};
+        return {"\\queryid\\5.1"};
+    };
+    f.query.SendStatusQuery(StatusQuery::kInfoRequest);
+    QTRY_COMPARE(f.query.DatagramCount(), 1);
+    f.clock.advance(100);
+    QCOMPARE(f.ready.count(), 1);
+    const StatusSnapshot s = snapshotAt(f.ready, 0);
+    QVERIFY(s.complete);
+    QCOMPARE(s.status.NumPlayers, qint16(0));
+    QVERIFY(s.roster.isEmpty());
+    QCOMPARE(s.status.HostName, QStringLiteral("Old"));
+    f.clock.advance(10000);
+    QCOMPARE(f.abandoned.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStatusQuery)

@@ -1,6 +1,7 @@
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -31,7 +32,7 @@ Run runCli(const QStringList &args) {
 // Answers the info and players queries with a small current-layout server.
 class Peer : public QObject {
 public:
-    explicit Peer(bool answer) : m_answer(answer) {
+    explicit Peer(bool answer, QByteArray info = kInfo) : m_answer(answer), m_info(info) {
         m_socket.bind(QHostAddress::LocalHost, 0);
         connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
             while (m_socket.hasPendingDatagrams()) {
@@ -41,8 +42,7 @@ public:
                     continue;
                 const QByteArray reply =
                     d.data() == "\\info\\"
-                        ? QByteArray("\\hostname\\Caf\xe9 \x1b[2J\\mapname\\iwo jima\\maxplayers"
-                                     "\\32\\numplayers\\2\\final\\\\queryid\\3.1")
+                        ? m_info
                         : QByteArray("\\deaths_0\\3\\kills_0\\7\\ping_0\\45\\playername_0\\ Al "
                                      "\\score_0\\9\\team_0\\1\\deaths_1\\0\\kills_1\\2\\ping_1"
                                      "\\60\\playername_1\\Bo\\score_1\\2\\team_1\\2\\final\\"
@@ -55,8 +55,12 @@ public:
     QStringList requests;
 
 private:
+    static inline const QByteArray kInfo =
+        QByteArray("\\hostname\\Caf\xe9 \x1b[2J\\mapname\\iwo jima\\maxplayers"
+                   "\\32\\numplayers\\2\\final\\\\queryid\\3.1");
     QUdpSocket m_socket;
     bool m_answer;
+    QByteArray m_info;
 };
 
 } // namespace
@@ -66,6 +70,7 @@ class TestStatusQueryCli : public QObject {
 private slots:
     void printsTheServerAndItsPlayers();
     void noReply();
+    void unusableReplyNamesTheTimeItTook();
     void usageErrors_data();
     void usageErrors();
 };
@@ -90,6 +95,19 @@ void TestStatusQueryCli::noReply() {
     QCOMPARE(r.status, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(QStringLiteral("No complete reply")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("within 200 ms")), qPrintable(r.err));
+}
+
+void TestStatusQueryCli::unusableReplyNamesTheTimeItTook() {
+    // A player count that is no number ends the query at once, long before the wait.
+    Peer peer(true, "\\hostname\\H\\numplayers\\lots\\final\\\\queryid\\1.1");
+    const Run r = runCli({QStringLiteral("127.0.0.1"), QStringLiteral("--port"), peer.port(),
+                          QStringLiteral("--wait"), QStringLiteral("600000")});
+    QCOMPARE(r.status, 2);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("No complete reply .* within (\\d+) ms")).match(r.err);
+    QVERIFY2(m.hasMatch(), qPrintable(r.err));
+    QVERIFY2(m.captured(1).toLongLong() < 600000, qPrintable(r.err));
 }
 
 void TestStatusQueryCli::usageErrors_data() {

@@ -5,6 +5,7 @@
 #include "support/scriptedconsole.h"
 
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -48,9 +49,10 @@ struct Fixture {
         const bool connected = QCoro::waitFor(session.Connect());
         return connected && QCoro::waitFor(session.Login());
     }
-    AddressLookup lookup(const Roster &roster, bool mayReconnect = true) {
-        return QCoro::waitFor(
-            LookupPlayerAddresses(&session, roster, int(roster.size()), mayReconnect));
+    AddressLookup lookup(const Roster &roster, bool mayReconnect = true,
+                         std::function<bool()> stillWanted = {}) {
+        return QCoro::waitFor(LookupPlayerAddresses(&session, roster, int(roster.size()),
+                                                    mayReconnect, std::move(stillWanted)));
     }
 };
 
@@ -60,7 +62,8 @@ class TestStatusQueryLookup : public QObject {
     Q_OBJECT
 private slots:
     void addressesAndIdsFromTheConsole();
-    void notConnectedSendsNothing();
+    void closedConsoleIsLoggedInAgain_data();
+    void closedConsoleIsLoggedInAgain();
     void emptyReplyRenewsTheConsoleOnce();
     void garbledReplyRenewsAndAsksAgain();
     void noRenewalWhenNotAllowed();
@@ -91,12 +94,44 @@ void TestStatusQueryLookup::addressesAndIdsFromTheConsole() {
     QCOMPARE(result.roster[3].ConsoleId, -1);
 }
 
-void TestStatusQueryLookup::notConnectedSendsNothing() {
+void TestStatusQueryLookup::closedConsoleIsLoggedInAgain_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("mayReconnect");
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<bool>("matched");
+    QTest::addColumn<bool>("consoleLost");
+
+    QTest::newRow("logged in again") << true << true << true << 1 << true << false;
+    QTest::newRow("log-in refused") << false << true << true << 1 << false << true;
+    QTest::newRow("already renewed this refresh") << true << false << true << 0 << false << true;
+    QTest::newRow("monitoring stopped") << true << true << false << 0 << false << false;
+}
+
+void TestStatusQueryLookup::closedConsoleIsLoggedInAgain() {
+    QFETCH(bool, accepted);
+    QFETCH(bool, mayReconnect);
+    QFETCH(bool, wanted);
+    QFETCH(int, connections);
+    QFETCH(bool, matched);
+    QFETCH(bool, consoleLost);
+    // The server closed the console (as it does at every map change).
     Fixture f;
-    const AddressLookup result = f.lookup({named("Al")});
-    QCOMPARE(result.commandsSent, 0);
-    QCOMPARE(f.server.connections, 0);
-    QCOMPARE(result.roster[0].ConsoleId, -1);
+    f.server.verdict = accepted ? 0x01 : 0x00;
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return listReply(line(4, "Al", "10.0.0.5:14567"));
+    };
+    if (connections == 1)
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("console is closed.*again")));
+    if (consoleLost && connections == 1)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not log in")));
+    const AddressLookup result = f.lookup({named("Al")}, mayReconnect, [wanted] { return wanted; });
+    QCOMPARE(f.server.connections, connections);
+    QCOMPARE(result.reconnected, connections == 1);
+    QCOMPARE(result.commandsSent, matched ? 1 : 0);
+    QCOMPARE(result.roster[0].ConsoleId, matched ? 4 : -1);
+    QCOMPARE(result.consoleLost, consoleLost);
 }
 
 void TestStatusQueryLookup::emptyReplyRenewsTheConsoleOnce() {

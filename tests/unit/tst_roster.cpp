@@ -55,6 +55,8 @@ private slots:
     void capturedReplyInAnyOrder_data();
     void capturedReplyInAnyOrder();
     void capturedEmptyAndTwoPartReplies();
+    void emptyServerReply_data();
+    void emptyServerReply();
     void mergeRules();
     void olderLayoutOutOfOrderWithStraddlingPlayer();
     void trimBlanksOnly();
@@ -205,6 +207,35 @@ void TestRoster::currentLayout() {
     QCOMPARE(describe(build.roster), roster);
     QCOMPARE(build.AxisCount, axis);
     QCOMPARE(build.allRead, allRead);
+}
+
+void TestRoster::emptyServerReply_data() {
+    QTest::addColumn<QStringList>("datagrams");
+    QTest::addColumn<bool>("emptyServer");
+    QTest::addColumn<bool>("complete");
+
+    // An older server with nobody on it answers with its query id alone.
+    QTest::newRow("query id alone") << QStringList{"\\queryid\\5.1"} << true << true;
+    QTest::newRow("two bare parts")
+        << QStringList{"\\queryid\\5.2", "\\queryid\\5.1"} << true << true;
+    QTest::newRow("part 1 missing") << QStringList{"\\queryid\\5.2"} << false << false;
+    QTest::newRow("no query id") << QStringList{""} << false << false;
+    QTest::newRow("team names, no final")
+        << QStringList{"\\teamname_0\\axis\\queryid\\5.1"} << false << false;
+    QTest::newRow("current layout, nobody")
+        << QStringList{"\\teamname_0\\axis\\final\\\\queryid\\5.1"} << false << true;
+}
+
+void TestRoster::emptyServerReply() {
+    QFETCH(QStringList, datagrams);
+    QFETCH(bool, emptyServer);
+    QFETCH(bool, complete);
+    PlayersReply r;
+    for (const QString &text : datagrams)
+        r.add(parseDatagramText(text));
+    QCOMPARE(r.isEmptyServer(), emptyServer);
+    QCOMPARE(r.isComplete(), complete);
+    QVERIFY(r.build(3).roster.isEmpty());
 }
 
 void TestRoster::capturedReplyInAnyOrder_data() {
