@@ -324,7 +324,7 @@ bool form1::cmdTAB_Click(int index) {
     const bool bannerUp = !m_banner->lblMsg(0)->isHidden();
     switch (index) {
     case PlayersTabIndex:
-        hint->setText(PlayersHint);
+        hint->setText(m_players->noReplyHint().isEmpty() ? PlayersHint : m_players->noReplyHint());
         hint->setVisible(!bannerUp);
         m_cmdHelp->hide();
         break;

@@ -15,6 +15,7 @@
 #include "profiles/profile.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
+#include "util/clock.h"
 #include "util/dialogs.h"
 
 #include <QLabel>
@@ -96,6 +97,8 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
     players->cmdStart()->setEnabled(false);
     RosterTableModel *roster = players->rosterModel();
     roster->FillRosterGrid({});
+    m_display->showLive();
+    m_noReply = false;
     m_window.banner()->setBackground(ImageList::Banner);
     roster->resetSort();
 
@@ -124,6 +127,8 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
         co_return;
     }
     qCDebug(lcMonitor) << "monitoring" << m_settings.ServerAddress;
+    // The log-in is the server's first reply.
+    noteReply();
 
     m_refreshSeconds = m_settings.RefreshSeconds;
     m_timerOn = true;
@@ -212,6 +217,8 @@ void MonitorSession::cmdStop_Click() {
     }
     m_window.BfCon()->Disconnect();
     m_window.setWindowTitle(NotConnectedTitle);
+    m_noReply = false;
+    m_display->showStopped();
     setState(State::NotConnected);
 }
 
@@ -234,6 +241,7 @@ QCoro::Task<> MonitorSession::cmdReLogin_Click() {
 }
 
 void MonitorSession::cmdRefresh_Click() {
+    checkReplies(false);
     m_window.playersTab()->cmdRefresh()->setEnabled(false);
     m_window.tmrRefresh()->stop();
     m_query->SendStatusQuery(StatusQuery::kInfoRequest);
@@ -243,6 +251,7 @@ void MonitorSession::cmdRefresh_Click() {
 }
 
 void MonitorSession::tmrRefresh_Timer() {
+    checkReplies(false);
     m_window.playersTab()->cmdRefresh()->setEnabled(false);
     m_query->SendStatusQuery(StatusQuery::kInfoRequest);
 }
@@ -261,6 +270,10 @@ void MonitorSession::onRosterReady(const StatusSnapshot &snapshot) {
     if (m_state == State::NotConnected)
         return;
     m_display->UpdatePlayerDisplay(snapshot);
+    if (snapshot.consoleLost)
+        showNoReply();
+    else if (snapshot.complete)
+        noteReply();
 }
 
 void MonitorSession::onCycleAbandoned() {
@@ -268,4 +281,35 @@ void MonitorSession::onCycleAbandoned() {
         return;
     qCDebug(lcMonitor) << "status cycle ended without a roster";
     m_display->statusCycleEnded();
+    checkReplies(true);
+}
+
+void MonitorSession::noteReply() {
+    const Clock *clock = m_window.environment().clock;
+    m_lastReplyMs = clock->tickMs();
+    m_lastReplyTime = clock->localTime();
+    if (!m_noReply)
+        return;
+    m_noReply = false;
+    qCInfo(lcMonitor).noquote() << m_query->serverAddress() << "replies again";
+    m_display->showLive();
+}
+
+void MonitorSession::checkReplies(bool cycleEnded) {
+    if (m_state == State::NotConnected || m_noReply)
+        return;
+    const qint64 silentMs = m_window.environment().clock->tickMs() - m_lastReplyMs;
+    const bool overdue =
+        m_refreshSeconds > 0 ? silentMs >= 2 * qint64(m_refreshSeconds) * 1000 : cycleEnded;
+    if (overdue)
+        showNoReply();
+}
+
+void MonitorSession::showNoReply() {
+    if (m_noReply)
+        return;
+    m_noReply = true;
+    qCWarning(lcMonitor).noquote() << "no complete reply from" << m_query->serverAddress()
+                                   << "since" << m_lastReplyTime.toString(Qt::ISODate);
+    m_display->showNoReplySince(m_lastReplyTime);
 }

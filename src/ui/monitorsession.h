@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -69,6 +70,12 @@ private:
     void startRefreshTimer();
     void onRosterReady(const StatusSnapshot &snapshot);
     void onCycleAbandoned();
+    // A complete reply came and the console answers.
+    void noteReply();
+    // Two refresh intervals without a complete reply (with no automatic refresh: a cycle
+    // that ended without one) show the roster as no longer live.
+    void checkReplies(bool cycleEnded);
+    void showNoReply();
     // Button slots: a coroutine that ends in an exception must not take the window down.
     void startClicked();
     void reLoginClicked();
@@ -85,5 +92,10 @@ private:
     // tmrRefresh is switched on: from the start's eighth step until the stop.
     bool m_timerOn = false;
     bool m_reLoginRunning = false;
+    // The last complete reply, on the clock's ticks and as the window shows it, and
+    // whether the window says that none has come since.
+    qint64 m_lastReplyMs = 0;
+    QDateTime m_lastReplyTime;
+    bool m_noReply = false;
     quint64 m_startAttempts = 0;
 };

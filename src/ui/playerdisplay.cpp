@@ -139,6 +139,43 @@ void PlayerDisplay::statusCycleEnded() {
     enableCycleButtons();
 }
 
+QString PlayerDisplay::noReplyText(const QDateTime &time) {
+    return QStringLiteral("No reply since ") + time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void PlayerDisplay::showNoReplySince(const QDateTime &time) {
+    const QString text = noReplyText(time);
+    m_window.playersTab()->setRosterLive(false, text);
+    setPlayersHint(text);
+    Banner *banner = m_window.banner();
+    if (banner->lblMsg(0)->text() == kNo && banner->lblMsg(1)->text() == kPlayers &&
+        !banner->lblMsg(0)->isHidden()) {
+        banner->hideMessages();
+        banner->setBackground(ImageList::Banner);
+        if (m_window.currentTab() != form1::AdminTabIndex)
+            banner->lblInfo()->show();
+        keepOptionsBanner();
+    }
+}
+
+void PlayerDisplay::showLive() {
+    if (m_window.playersTab()->rosterLive())
+        return;
+    m_window.playersTab()->setRosterLive(true);
+    setPlayersHint(form1::PlayersHint);
+}
+
+void PlayerDisplay::showStopped() {
+    m_window.playersTab()->setRosterLive(false);
+    setPlayersHint(form1::PlayersHint);
+}
+
+void PlayerDisplay::setPlayersHint(const QString &text) {
+    // The other tabs have hints of their own; the Players tab takes its own when shown.
+    if (m_window.currentTab() == form1::PlayersTabIndex)
+        m_window.banner()->lblInfo()->setText(text);
+}
+
 void PlayerDisplay::showMap(const QString &mapName) {
     QLabel *label = m_window.lblMap();
     if (!mapName.isEmpty() && label->text().compare(mapName, Qt::CaseInsensitive) != 0 &&

@@ -2,6 +2,7 @@
 
 #include "status/serverstatus.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QObject>
 
@@ -29,6 +30,16 @@ public:
     // The cycle ended without a roster; the buttons it disabled work again.
     void statusCycleEnded();
 
+    // The server has not answered since the time given (or its console cannot be logged
+    // in again): the roster is greyed and the Players tab's hint line says since when.
+    // A "No" / "Players" notice goes, so that no part of the window looks live.
+    void showNoReplySince(const QDateTime &time);
+    // Replies are back: the roster and the hint line look as usual.
+    void showLive();
+    // Monitoring stopped: the roster stays on screen, greyed, under the usual hint.
+    void showStopped();
+    static QString noReplyText(const QDateTime &time);
+
     // MarkNextMap of the map list: called when the map has changed, before the map label
     // shows the new one. The map list comes with a later part of the program.
     void setMarkNextMap(std::function<void()> hook) { m_markNextMap = std::move(hook); }
@@ -42,6 +53,7 @@ private:
     void enableCycleButtons();
     // The help button shows while the Options tab is up; the banner keeps its picture.
     void keepOptionsBanner();
+    void setPlayersHint(const QString &text);
 
     form1 &m_window;
     std::function<void()> m_markNextMap;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QTableView>
 
 namespace {
@@ -183,4 +184,23 @@ QAction *PlayersTab::menuItem(const QString &objectName) const {
 
 QListWidget *PlayersTab::lstMain(int index) const {
     return (index >= 0 && index < StoreCount) ? m_lstMain[index] : nullptr;
+}
+
+void PlayersTab::setRosterLive(bool live, const QString &noReplyHint) {
+    m_rosterLive = live;
+    m_noReplyHint = live ? QString() : noReplyHint;
+    if (live) {
+        // An empty palette inherits the window's again.
+        m_grid->setPalette(QPalette());
+        return;
+    }
+    // The window's palette gives disabled text the colour of enabled text, so the greyed
+    // look is set here; the grid stays usable for reading and scrolling.
+    QPalette greyed = m_grid->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        greyed.setColor(group, QPalette::Text, QColor(0x80, 0x84, 0x7c));
+        greyed.setColor(group, QPalette::Base, QColor(0xdc, 0xdd, 0xd6));
+        greyed.setColor(group, QPalette::AlternateBase, QColor(0xd2, 0xd4, 0xcc));
+    }
+    m_grid->setPalette(greyed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class ActionButton;
 class MultiLineTextBox;
@@ -33,6 +34,13 @@ public:
     // A press on a header cell sorts by that column (descending first, then switching);
     // ignored while the grid holds no players.
     void flexgridStats_HeaderPressed(int column);
+
+    // A roster that no longer follows the server - it stopped answering, or monitoring
+    // stopped - is greyed; noReplyHint is what the hint line says on this tab meanwhile
+    // (empty: the usual hint).
+    void setRosterLive(bool live, const QString &noReplyHint = {});
+    bool rosterLive() const { return m_rosterLive; }
+    QString noReplyHint() const { return m_noReplyHint; }
 
     PictureBox *pctCust() const { return m_pctCust; }
     MultiLineTextBox *txtCust() const { return m_txtCust; }
@@ -73,4 +81,6 @@ private:
     QMenu *m_mnuAction = nullptr;
     QListWidget *m_lstMain[StoreCount] = {};
     QListWidget *m_lstPPArray = nullptr;
+    bool m_rosterLive = true;
+    QString m_noReplyHint;
 };

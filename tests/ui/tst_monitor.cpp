@@ -27,6 +27,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -187,6 +188,9 @@ private slots:
     void olderServersAndHostileNames();
     void badRepliesDoNotStopLaterRefreshes();
     void reLogin();
+    void consoleClosedAtAMapChangeIsLoggedInAgain();
+    void silentServerGreysTheRoster_data();
+    void silentServerGreysTheRoster();
     void stopDuringTheLookupLeavesTheConsoleClosed();
     void closingTheWindowDuringTheStart();
     void aStartBrokenOffByAStopEndsQuietly();
@@ -339,8 +343,11 @@ void TestMonitor::stopTearsTheSessionDown() {
     for (QLabel *count :
          {rig.window->lblAxis(), rig.window->lblAllied(), rig.window->lblTotPlayers()})
         QCOMPARE(count->text(), QStringLiteral("0"));
-    // The roster stays on screen.
+    // The roster stays on screen, greyed so that it does not look live.
     QCOMPARE(rig.column(RosterTableModel::NameColumn), shown);
+    QVERIFY(!p->rosterLive());
+    QVERIFY(p->flexgridStats()->palette().color(QPalette::Text) !=
+            rig.window->palette().color(QPalette::Text));
     QVERIFY(!rig.window->BfCon()->isConnected());
     QTRY_COMPARE(rig.sim.connectionCount(), 0);
     QCOMPARE(rig.query()->localPort(), quint16(0));
@@ -350,6 +357,9 @@ void TestMonitor::stopTearsTheSessionDown() {
     QVERIFY(!p->cmdRefresh()->isEnabled());
     QVERIFY(rig.start());
     QCOMPARE(rig.sim.loggedInCount(), 1);
+    QVERIFY(p->rosterLive());
+    QCOMPARE(p->flexgridStats()->palette().color(QPalette::Text),
+             rig.window->palette().color(QPalette::Text));
 }
 
 void TestMonitor::wrongPassword() {
@@ -514,7 +524,15 @@ void TestMonitor::reLogin() {
     QCOMPARE(banner->lblMsg(0)->foreColor(), colorFromBgr(Banner::SuccessFore));
     QVERIFY(rig.window->BfCon()->isConnected());
     QTRY_COMPARE(rig.sim.loggedInCount(), 1);
-    rig.clock.advance(2000);
+    // Two seconds: up until the clock's second whole second from now, not a moment less.
+    const auto endsInTwoSeconds = [&rig] {
+        const qint64 end = (rig.clock.tickMs() / 1000 + 2) * 1000;
+        rig.clock.advance(end - 1 - rig.clock.tickMs());
+        const bool stillUp = rig.banner()->lblMsg(0)->isVisible();
+        rig.clock.advance(1);
+        return stillUp;
+    };
+    QVERIFY(endsInTwoSeconds());
     QTRY_VERIFY(banner->lblMsg(0)->isHidden());
 
     // The server goes down: the banner says so in the error colours for two seconds.
@@ -524,14 +542,124 @@ void TestMonitor::reLogin() {
     QCOMPARE(banner->lblMsg(0)->text(), QStringLiteral("Login"));
     QCOMPARE(banner->lblMsg(0)->foreColor(), colorFromBgr(Banner::ErrorFore));
     QCOMPARE(banner->lblMsg(1)->backColor(), colorFromBgr(Banner::ErrorBack));
-    QVERIFY(banner->lblMsg(0)->isVisible());
-    rig.clock.advance(900);
-    QVERIFY(banner->lblMsg(0)->isVisible());
-    rig.clock.advance(1100);
+    QVERIFY(endsInTwoSeconds());
     QTRY_VERIFY(banner->lblMsg(0)->isHidden());
     // Everything else is as it was.
     QCOMPARE(rig.session()->state(), MonitorSession::State::Monitoring);
     QVERIFY(rig.players()->cmdReLogin()->isEnabled());
+}
+
+void TestMonitor::consoleClosedAtAMapChangeIsLoggedInAgain() {
+    Rig rig;
+    QVERIFY(rig.start());
+    SimGame &game = rig.sim.game();
+    // A map change closes the console, as a real server's does.
+    const int next = (game.currentMapIndex() + 1) % int(game.maps().size());
+    QVERIFY(game.changeMap(game.maps().at(next).name));
+    QTRY_VERIFY(!rig.window->BfCon()->isConnected());
+    game.addPlayer(QStringLiteral("Newcomer"), 1);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("console is closed.*again")));
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.column(RosterTableModel::NameColumn).contains("Newcomer"));
+    QVERIFY(rig.rowsMatchServer());
+    QCOMPARE(rig.sim.loggedInCount(), 1);
+    QVERIFY(rig.players()->rosterLive());
+
+    // The console cannot be had back: the window says so at once, and recovers with it.
+    SimFaults refused;
+    refused.refuseLogin = true;
+    rig.sim.setFaults(refused);
+    rig.sim.dropConnections();
+    QTRY_VERIFY(!rig.window->BfCon()->isConnected());
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(!rig.players()->rosterLive());
+    QCOMPARE(rig.banner()->lblInfo()->text(), QStringLiteral("No reply since 14:00:10"));
+    QCOMPARE(rig.column(RosterTableModel::AddressColumn).join(QString()), QString());
+
+    rig.sim.setFaults({});
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.players()->rosterLive());
+    QVERIFY(rig.rowsMatchServer());
+    QCOMPARE(rig.banner()->lblInfo()->text(), form1::PlayersHint);
+}
+
+void TestMonitor::silentServerGreysTheRoster_data() {
+    QTest::addColumn<int>("playerCount");
+    QTest::addColumn<int>("refreshSeconds");
+    QTest::newRow("refresh every 30 s") << 8 << 30;
+    QTest::newRow("empty server") << 0 << 30;
+    QTest::newRow("no automatic refresh") << 8 << 0;
+}
+
+void TestMonitor::silentServerGreysTheRoster() {
+    QFETCH(int, playerCount);
+    QFETCH(int, refreshSeconds);
+    Rig rig(staticConfig(playerCount));
+    rig.window->activeSettings().RefreshSeconds = refreshSeconds;
+    QVERIFY(rig.start());
+    PlayersTab *p = rig.players();
+    Banner *banner = rig.banner();
+    QLabel *hint = banner->lblInfo();
+    const QStringList shown = rig.column(RosterTableModel::NameColumn);
+    QVERIFY(p->rosterLive());
+    // The last reply came at 14:00:10 on the test's clock.
+    const QString since = QStringLiteral("No reply since 14:00:10");
+
+    SimFaults silent;
+    silent.silentQuery = true;
+    rig.sim.setFaults(silent);
+    const auto refresh = [&rig, refreshSeconds] {
+        if (refreshSeconds > 0)
+            rig.session()->tmrRefresh_Timer();
+        else
+            rig.click(rig.players()->cmdRefresh());
+    };
+    if (refreshSeconds > 0) {
+        // One interval without a reply is not yet news.
+        rig.clock.advance(refreshSeconds * 1000);
+        refresh();
+        rig.clock.advance(3000);
+        QVERIFY(p->rosterLive());
+        rig.clock.advance(refreshSeconds * 1000 - 3000);
+        refresh();
+    } else {
+        // Without automatic refresh, a refresh that gets no reply says so.
+        refresh();
+        rig.clock.advance(3000);
+    }
+    QVERIFY(!p->rosterLive());
+    QCOMPARE(hint->text(), since);
+    QVERIFY(hint->isVisible());
+    // An empty server's pulsing notice goes too: nothing may look live.
+    QVERIFY(banner->lblMsg(0)->isHidden());
+    QCOMPARE(rig.column(RosterTableModel::NameColumn), shown);
+
+    // The hint survives a visit to another tab.
+    rig.window->pressTab(form1::OptionsTabIndex);
+    rig.window->pressTab(form1::PlayersTabIndex);
+    QCOMPARE(hint->text(), since);
+
+    // Replies come back: so does the live look, by itself.
+    rig.sim.setFaults({});
+    rig.clock.advance(3000);
+    refresh();
+    QVERIFY(rig.finishCycle());
+    QVERIFY(p->rosterLive());
+    QCOMPARE(hint->text(), form1::PlayersHint);
+    QCOMPARE(!banner->lblMsg(0)->isHidden(), playerCount == 0);
+
+    // A stop while no reply comes leaves the roster greyed under the usual hint.
+    rig.sim.setFaults(silent);
+    refresh();
+    rig.clock.advance(3000 + 2 * refreshSeconds * 1000);
+    refresh();
+    QVERIFY(!p->rosterLive());
+    rig.click(p->cmdStop());
+    QVERIFY(!p->rosterLive());
+    QCOMPARE(hint->text(), form1::PlayersHint);
 }
 
 void TestMonitor::stopDuringTheLookupLeavesTheConsoleClosed() {
