@@ -116,7 +116,11 @@ void TestBanner::bannerShowsThenReturnsToIdle() {
     QVERIFY(one->isAnimated() && two->isAnimated());
     QVERIFY(one->isPulsing() && two->isPulsing());
 
-    advanceSeconds(2);
+    // Started on a whole second, the banner is still up a millisecond before its time.
+    m_clock->advance(1999);
+    QVERIFY(one->isVisible() && two->isVisible());
+    QVERIFY(m_banner->lblInfo()->isHidden());
+    m_clock->advance(1);
     QCoro::waitFor(std::move(task));
     QVERIFY(one->isHidden() && two->isHidden());
     QVERIFY(!one->isAnimated() && !two->isAnimated());

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -827,7 +828,11 @@ void TestForm1::joinFromWindow() {
 void TestForm1::closingRunsOnce() {
     QVERIFY(m_window->close());
     QVERIFY(!m_window->isVisible());
+    // The close wrote the application settings; a second unload must not write again.
+    const QString ini = QDir(m_folder->path()).filePath(QStringLiteral("sentrel.ini"));
+    QVERIFY(QFile::remove(ini));
     m_window->Form_Unload();
+    QVERIFY(!QFile::exists(ini));
     // The session goes with the window; nothing was left waiting on the clock.
     m_window.reset();
     QCOMPARE(m_clock->sleepers(), 0);
