@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 enum Exit { Ok = 0, Usage = 1, NoReply = 2 };
@@ -108,17 +110,18 @@ int runQueryCommand(const QStringList &arguments) {
         loop.quit();
     });
     QObject::connect(&query, &StatusQuery::cycleAbandoned, &loop, &QEventLoop::quit);
-    bool timedOut = false;
-    QTimer::singleShot(waitMs, &loop, [&] {
-        timedOut = true;
+    const qint64 began = clock.tickMs();
+    bool deadline = false;
+    QTimer::singleShot(waitMs, Qt::PreciseTimer, &loop, [&] {
+        deadline = true;
         loop.quit();
     });
-    const qint64 began = clock.tickMs();
     query.SendStatusQuery(StatusQuery::kInfoRequest);
     loop.exec();
     if (status != Ok) {
-        // The query gives up early on a reply it cannot use: name the time it really took.
-        const qint64 waited = timedOut ? waitMs : clock.tickMs() - began;
+        // The query gives up early on a reply it cannot use: name the time it really took,
+        // which the deadline bounds.
+        const qint64 waited = deadline ? waitMs : std::min<qint64>(clock.tickMs() - began, waitMs);
         err << "No complete reply from " << positional.first() << " port " << port << " within "
             << waited << " ms.\n";
     }

@@ -2,6 +2,7 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 
 SystemClock::SystemClock() {
@@ -17,7 +18,12 @@ QDateTime SystemClock::localTime() const {
 }
 
 QCoro::Task<> SystemClock::sleepMs(qint64 ms) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(ms > 0 ? ms : 0));
+    // A coarse timer may fire a little early; the promise is at least ms.
+    const qint64 target = tickMs() + std::max<qint64>(ms, 0);
+    do {
+        const qint64 remaining = std::max<qint64>(target - tickMs(), 0);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(remaining));
+    } while (tickMs() < target);
 }
 
 QCoro::Task<> WaitSeconds(Clock *clock, int seconds) {
