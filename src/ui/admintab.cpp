@@ -8,10 +8,11 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "server/servercontext.h"
+
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -76,8 +77,6 @@ void AdminTab::buildPanel() {
     m_help->document()->setDocumentMargin(2);
     Twips::place(m_help, 0, 2670, Layout::PanelWidth, 690);
 
-    m_lstAction = Widgets::hiddenList(m_panel, QStringLiteral("lstAction_0"));
-
     Widgets::label(m_panel, QStringLiteral("label1_11"), QStringLiteral("Console:"), 0, 3400, 1500);
     m_log = new QPlainTextEdit(m_panel);
     m_log->setObjectName(QStringLiteral("txtConsole_0"));
@@ -128,4 +127,29 @@ void AdminTab::moveConsoleCaretToEnd() {
     cursor.movePosition(QTextCursor::End);
     m_log->setTextCursor(cursor);
     m_log->ensureCursorVisible();
+}
+
+void AdminTab::appendLine(const QString &line) {
+    moveConsoleCaretToEnd();
+    // The log holds one paragraph per line; the design wrote CR LF before each one.
+    m_log->insertPlainText(QLatin1Char('\n') + line);
+    moveConsoleCaretToEnd();
+}
+
+void AdminTab::followSession(const ServerContext &context) {
+    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve,
+            &QWidget::setEnabled);
+    connect(&context, &ServerContext::stateChanged, this,
+            [this, &context] { sessionStateChanged(context); });
+    m_cmdRetrieve->setEnabled(context.retrieveAllowed());
+}
+
+void AdminTab::sessionStateChanged(const ServerContext &context) {
+    if (context.state() != ServerContext::SessionState::NotConnected)
+        return;
+    m_model->clear();
+    for (ActionButton *page : m_pageButtons) {
+        page->setHighlighted(false);
+        page->setEnabled(false);
+    }
 }

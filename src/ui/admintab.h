@@ -1,23 +1,29 @@
 #pragma once
 
+#include "util/consolelog.h"
+
 #include <QObject>
 
 class ActionButton;
 class PictureBox;
 class QButtonGroup;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QTableView;
+class ServerContext;
 class SettingsModel;
 
 // The "Admin Settings" tab: the panel pctTab(3) with the settings grid, its page buttons
 // and help box, and the console panel; and the strip pctAdminBut with Retrieve, Apply and
 // Cancel.
-class AdminTab : public QObject {
+class AdminTab : public QObject, public ConsoleLog {
     Q_OBJECT
 public:
     explicit AdminTab(QWidget *window);
+
+    // Retrieve Settings follows the context; Stop empties the grid and switches the page
+    // buttons off.
+    void followSession(const ServerContext &context);
 
     PictureBox *panel() const { return m_panel; }
     PictureBox *strip() const { return m_strip; }
@@ -30,12 +36,12 @@ public:
     ActionButton *cmdAdminSettings(int index) const;
     QButtonGroup *settingsPages() const { return m_pages; }
     QPlainTextEdit *txtAdminHelp() const { return m_help; }
-    QListWidget *lstAction() const { return m_lstAction; }
 
     // txtConsole(0), the log, and txtConsole(1), the one-line input.
     QPlainTextEdit *consoleLog() const { return m_log; }
     QLineEdit *consoleInput() const { return m_input; }
     void moveConsoleCaretToEnd();
+    void appendLine(const QString &line) override;
 
     ActionButton *cmdRetrieve() const { return m_cmdRetrieve; }
     ActionButton *cmdApplySettings() const { return m_cmdApply; }
@@ -44,6 +50,7 @@ public:
     static constexpr int PageCount = 4;
 
 private:
+    void sessionStateChanged(const ServerContext &context);
     void buildPanel();
     void buildStrip();
 
@@ -54,7 +61,6 @@ private:
     ActionButton *m_pageButtons[PageCount] = {};
     QButtonGroup *m_pages = nullptr;
     QPlainTextEdit *m_help = nullptr;
-    QListWidget *m_lstAction = nullptr;
     QPlainTextEdit *m_log = nullptr;
     QLineEdit *m_input = nullptr;
     ActionButton *m_cmdRetrieve = nullptr;

@@ -36,6 +36,7 @@ public:
     AniLabel *lblMsg(int index) const;
     QLabel *lblInfo() const { return m_info; }
     PictureBox *area() const { return m_area; }
+    const ImageList *images() const { return m_images; }
 
     QCoro::Task<> ShowStatusMessage(QString lineOne, QString lineTwo, int errorFlag,
                                     int seconds) override;

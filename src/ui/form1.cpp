@@ -15,6 +15,8 @@
 #include "monitorsession.h"
 #include "optionstab.h"
 #include "picturebox.h"
+#include "playercounts.h"
+#include "playerdisplay.h"
 #include "playerstab.h"
 #include "tabbutton.h"
 #include "twips.h"
@@ -22,6 +24,7 @@
 
 #include "automsg/automsgfile.h"
 #include "console/bfcp.h"
+#include "server/servercontext.h"
 #include "util/desktop.h"
 #include "util/dialogs.h"
 #include "util/strutil.h"
@@ -40,7 +43,6 @@
 #include <QTimer>
 
 const QString form1::Title = QStringLiteral("VARN - Sentrel");
-const QString form1::PlayersHint = QStringLiteral("Right Click on Player's Name for Admin Options");
 const QString form1::BanlistHint = QStringLiteral("Right Click on Banlist for Options");
 
 namespace {
@@ -62,9 +64,9 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
     applyPalette();
     applyDesignSize();
 
-    // The session exists from the start so that every part can be handed it when built.
-    m_bfcon = new BFCP(this);
-    m_bfcon->setObjectName(QStringLiteral("BfCon"));
+    // The context, and with it the console session, exists from the start so that every
+    // part can be handed it when built.
+    m_context = new ServerContext(m_env, m_activeSettings, this);
 
     m_shape2 = new QFrame(this);
     m_shape2->setObjectName(QStringLiteral("Shape2"));
@@ -81,18 +83,16 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
     m_admin = new AdminTab(this);
     m_maps = new MapsTab(this);
     m_options = new OptionsTab(this, m_env, m_profile, m_profileList);
-    connectProfiles();
     buildTabButtons();
-    buildPlayerCounts();
+    m_counts = new PlayerCounts(this);
     buildSideButtons();
     buildBannerArea();
 
-    m_tmrRefresh = new QTimer(this);
-    m_tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     m_tmrPause = new QTimer(this);
     m_tmrPause->setObjectName(QStringLiteral("tmrPause"));
     m_tmrPause->setInterval(100);
-    m_session = new MonitorSession(*this, m_activeSettings, this);
+    buildControllers();
+    connectProfiles();
 
     // The Players tab is the one the window opens with.
     for (PictureBox *box : {m_admin->panel(), m_admin->strip(), m_maps->panel(), m_maps->strip(),
@@ -121,39 +121,6 @@ void form1::buildTabButtons() {
     }
 }
 
-void form1::buildPlayerCounts() {
-    m_pctLabels = new PictureBox(QStringLiteral("pctLabels"), this);
-    m_pctLabels->setAccessibleName(QStringLiteral("Player counts"));
-    m_pctLabels->setBackColor(QColor(0, 0, 0, 70));
-    Twips::place(m_pctLabels, Layout::ColumnLeft - 30, Layout::CountsTop, Layout::ColumnWidth + 60,
-                 Layout::CountsHeight);
-    const int width = Layout::ColumnWidth + 60;
-    auto counter = [this, width](const QString &captionName, const QString &caption,
-                                 const QString &valueName, int top) {
-        Widgets::label(m_pctLabels, captionName, caption, 90, top, 700);
-        QLabel *value =
-            Widgets::label(m_pctLabels, valueName, QStringLiteral("0"), 700, top, width - 790);
-        value->setAccessibleDescription(caption.chopped(1));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setFont(Fonts::font(Fonts::SansSerif, 8, true));
-        return value;
-    };
-    m_lblAxis = counter(QStringLiteral("label1_16"), QStringLiteral("Axis:"),
-                        QStringLiteral("lblAxis"), 90);
-    m_lblAllied = counter(QStringLiteral("label1_17"), QStringLiteral("Allied:"),
-                          QStringLiteral("lblAllied"), 370);
-    m_lblTotPlayers = counter(QStringLiteral("label1_20"), QStringLiteral("Total:"),
-                              QStringLiteral("lblTotPlayers"), 650);
-    QLabel *mapCaption = Widgets::label(m_pctLabels, QStringLiteral("label1_21"),
-                                        QStringLiteral("Map"), 0, 980, width);
-    mapCaption->setAlignment(Qt::AlignCenter);
-    m_lblMap =
-        Widgets::label(m_pctLabels, QStringLiteral("lblMap"), QString(), 30, 1220, width - 60, 300);
-    m_lblMap->setAccessibleDescription(QStringLiteral("Map"));
-    m_lblMap->setAlignment(Qt::AlignCenter);
-    m_lblMap->setFont(Fonts::font(Fonts::SansSerif, 8, true));
-}
-
 void form1::buildSideButtons() {
     m_cmdJoin = new ActionButton(QStringLiteral("cmdJoin"), QStringLiteral("Join"), this);
     m_cmdJoin->setToolTip(QStringLiteral("Join Server"));
@@ -171,6 +138,25 @@ void form1::buildSideButtons() {
                  Layout::ButtonHeight);
 }
 
+void form1::buildControllers() {
+    m_context->setBanner(m_banner);
+    m_context->setConsoleLog(m_admin);
+    m_display = new PlayerDisplay(*m_context, *m_players, *m_counts, *m_banner, this);
+    m_session = new MonitorSession(*m_context, *m_players, *m_display, *m_banner, this);
+    m_players->followSession(*m_context);
+    m_admin->followSession(*m_context);
+    m_maps->followSession(*m_context);
+
+    connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
+    connect(m_context, &ServerContext::windowTitleChanged, this, &QWidget::setWindowTitle);
+    connect(m_context, &ServerContext::stateChanged, this, [this](ServerContext::SessionState s) {
+        const bool monitoring = s == ServerContext::SessionState::Monitoring;
+        m_cmdJoin->setEnabled(monitoring);
+        if (s == ServerContext::SessionState::NotConnected)
+            m_options->tmrElapsedTime()->stop();
+    });
+}
+
 void form1::buildBannerArea() {
     m_bannerArea = new PictureBox(QStringLiteral("pctFlexBut_1"), this);
     m_bannerArea->setAccessibleName(QStringLiteral("Status"));
@@ -178,7 +164,7 @@ void form1::buildBannerArea() {
     Twips::place(m_bannerArea, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
                  Layout::BannerHeight);
     m_banner = new Banner(m_bannerArea, m_images, m_env.clock, this);
-    m_banner->lblInfo()->setText(PlayersHint);
+    m_banner->lblInfo()->setText(PlayersTab::PlayersHint);
     m_banner->setBackground(ImageList::Banner);
 
     m_cmdHelp =
@@ -296,6 +282,34 @@ void form1::paintEvent(QPaintEvent *) {
     p.drawPixmap(0, 0, m_backdrop);
 }
 
+BFCP *form1::BfCon() const {
+    return m_context->BfCon();
+}
+
+PictureBox *form1::pctLabels() const {
+    return m_counts->pctLabels();
+}
+
+QLabel *form1::lblAxis() const {
+    return m_counts->lblAxis();
+}
+
+QLabel *form1::lblAllied() const {
+    return m_counts->lblAllied();
+}
+
+QLabel *form1::lblTotPlayers() const {
+    return m_counts->lblTotPlayers();
+}
+
+QLabel *form1::lblMap() const {
+    return m_counts->lblMap();
+}
+
+QTimer *form1::tmrRefresh() const {
+    return m_session->tmrRefresh();
+}
+
 ActionButton *form1::cmdTAB(int index) const {
     return (index >= 0 && index < TabCount) ? m_tabButtons[index] : nullptr;
 }
@@ -320,11 +334,13 @@ bool form1::cmdTAB_Click(int index) {
     m_options->panel()->setVisible(index == OptionsTabIndex);
     m_options->strip()->setVisible(index == OptionsTabIndex);
 
+    m_display->setCurrentTab(index);
     QLabel *hint = m_banner->lblInfo();
     const bool bannerUp = !m_banner->lblMsg(0)->isHidden();
     switch (index) {
     case PlayersTabIndex:
-        hint->setText(m_players->noReplyHint().isEmpty() ? PlayersHint : m_players->noReplyHint());
+        hint->setText(m_players->noReplyHint().isEmpty() ? PlayersTab::PlayersHint
+                                                       : m_players->noReplyHint());
         hint->setVisible(!bannerUp);
         m_cmdHelp->hide();
         break;

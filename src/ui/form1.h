@@ -3,6 +3,7 @@
 #include "profiles/appsettings.h"
 #include "profiles/profile.h"
 #include "profiles/profilelist.h"
+#include "tabindex.h"
 #include "util/environment.h"
 
 #include <QPixmap>
@@ -20,17 +21,21 @@ class MapsTab;
 class MonitorSession;
 class OptionsTab;
 class PictureBox;
+class PlayerCounts;
+class PlayerDisplay;
 class PlayersTab;
 class QButtonGroup;
 class QFrame;
 class QLabel;
 class QTimer;
+class ServerContext;
 
-// The main window, titled "VARN - Sentrel" when it opens. It owns the console session
-// BfCon, the four tabs (each a panel and, for three of them, a button strip), the tab
-// buttons, the player-count area, the Join and Pause buttons, the banner area with the
-// status banner and the help button, the image list and the timers; and the profile in
-// use with its active settings, the server list and the application settings file.
+// The main window, titled "VARN - Sentrel" when it opens. It owns the server context
+// (with the console session BfCon) that it hands to every controller, the four tabs
+// (each a panel and, for three of them, a button strip), the tab buttons, the
+// player-count area, the Join and Pause buttons, the banner area with the status banner
+// and the help button, the image list and the timers; and the profile in use with its
+// active settings, the server list and the application settings file.
 //
 // The window keeps one size, designed in twips and set again whenever it is activated.
 // The construction builds every control as designed; Form_Load then runs the loading
@@ -40,11 +45,15 @@ class QTimer;
 class form1 : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { PlayersTabIndex = 0, AdminTabIndex = 1, MapsTabIndex = 2, OptionsTabIndex = 3 };
-    static constexpr int TabCount = 4;
+    enum Tab {
+        PlayersTabIndex = TabIndex::Players,
+        AdminTabIndex = TabIndex::Admin,
+        MapsTabIndex = TabIndex::Maps,
+        OptionsTabIndex = TabIndex::Options
+    };
+    static constexpr int TabCount = TabIndex::Count;
 
     static const QString Title;
-    static const QString PlayersHint;
     static const QString BanlistHint;
 
     explicit form1(const Environment &env, QWidget *parent = nullptr);
@@ -78,7 +87,8 @@ public:
     ProfileList &profileList() { return m_profileList; }
     // The current profile's auto messages as start-up read them.
     const QStringList &autoMessages() const { return m_autoMessages; }
-    BFCP *BfCon() const { return m_bfcon; }
+    ServerContext *context() const { return m_context; }
+    BFCP *BfCon() const;
     // Start, Stop, ReLogin, Refresh and the refresh timer, with the status query WSCK.
     MonitorSession *monitorSession() const { return m_session; }
     Banner *banner() const { return m_banner; }
@@ -93,12 +103,13 @@ public:
     ActionButton *cmdPause() const { return m_cmdPause; }
     ActionButton *cmdHelp() const { return m_cmdHelp; }
     PictureBox *pctFlexBut1() const { return m_bannerArea; }
-    PictureBox *pctLabels() const { return m_pctLabels; }
-    QLabel *lblAxis() const { return m_lblAxis; }
-    QLabel *lblAllied() const { return m_lblAllied; }
-    QLabel *lblTotPlayers() const { return m_lblTotPlayers; }
-    QLabel *lblMap() const { return m_lblMap; }
-    QTimer *tmrRefresh() const { return m_tmrRefresh; }
+    PlayerCounts *playerCounts() const { return m_counts; }
+    PictureBox *pctLabels() const;
+    QLabel *lblAxis() const;
+    QLabel *lblAllied() const;
+    QLabel *lblTotPlayers() const;
+    QLabel *lblMap() const;
+    QTimer *tmrRefresh() const;
     QTimer *tmrPause() const { return m_tmrPause; }
 
     // The game's folder as start-up found it; empty when the game is not installed.
@@ -111,8 +122,8 @@ protected:
 
 private:
     void buildTabButtons();
-    void buildPlayerCounts();
     void buildSideButtons();
+    void buildControllers();
     void buildBannerArea();
     void applyPalette();
     void applyDesignSize();
@@ -147,7 +158,7 @@ private:
     ProfileList m_profileList{m_profile};
     AppSettings m_appSettings{m_profile, m_profileList};
     QStringList m_autoMessages;
-    BFCP *m_bfcon = nullptr;
+    ServerContext *m_context = nullptr;
     ImageList *m_images = nullptr;
     QPixmap m_backdrop;
     QFrame *m_shape2 = nullptr;
@@ -157,18 +168,14 @@ private:
     OptionsTab *m_options = nullptr;
     ActionButton *m_tabButtons[TabCount] = {};
     QButtonGroup *m_tabGroup = nullptr;
-    PictureBox *m_pctLabels = nullptr;
-    QLabel *m_lblAxis = nullptr;
-    QLabel *m_lblAllied = nullptr;
-    QLabel *m_lblTotPlayers = nullptr;
-    QLabel *m_lblMap = nullptr;
+    PlayerCounts *m_counts = nullptr;
     ActionButton *m_cmdJoin = nullptr;
     ActionButton *m_cmdPause = nullptr;
     PictureBox *m_bannerArea = nullptr;
     Banner *m_banner = nullptr;
     ActionButton *m_cmdHelp = nullptr;
-    QTimer *m_tmrRefresh = nullptr;
     QTimer *m_tmrPause = nullptr;
+    PlayerDisplay *m_display = nullptr;
     MonitorSession *m_session = nullptr;
     QString m_gameDirectory;
     bool m_unloaded = false;

@@ -8,6 +8,8 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "server/servercontext.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,4 +95,10 @@ void MapsTab::setUpBanlistGrid() {
 
 ActionButton *MapsTab::cmdAdminMaps(int index) const {
     return (index >= 0 && index < 3) ? m_mapButtons[index] : nullptr;
+}
+
+void MapsTab::followSession(const ServerContext &context) {
+    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve,
+            &QWidget::setEnabled);
+    m_cmdRetrieve->setEnabled(context.retrieveAllowed());
 }

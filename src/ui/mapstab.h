@@ -11,6 +11,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QTableView;
+class ServerContext;
 
 // The "Maps/Bans" tab: the panel pctTab(1) with the map list and its buttons, the banlist
 // grid and its menu; and the strip pctFlexBut(3) with Retrieve Settings.
@@ -18,6 +19,9 @@ class MapsTab : public QObject {
     Q_OBJECT
 public:
     explicit MapsTab(QWidget *window);
+
+    // Retrieve Settings follows the context.
+    void followSession(const ServerContext &context);
 
     PictureBox *panel() const { return m_panel; }
     PictureBox *strip() const { return m_strip; }

@@ -1,18 +1,13 @@
 #include "monitorsession.h"
 
 #include "actionbutton.h"
-#include "admintab.h"
 #include "banner.h"
-#include "form1.h"
-#include "gridmodels.h"
 #include "imagelist.h"
-#include "mapstab.h"
-#include "optionstab.h"
 #include "playerdisplay.h"
 #include "playerstab.h"
+#include "tabindex.h"
 
 #include "console/bfcp.h"
-#include "profiles/profile.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
 #include "util/clock.h"
@@ -24,7 +19,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 
 Q_LOGGING_CATEGORY(lcMonitor, "sentrel.monitor")
 
@@ -35,33 +29,34 @@ const QString MonitorSession::LoginFailedText =
     QStringLiteral("Login Failed or Server Not Ready.\r\nTry Again or Check Username and PW.");
 const QString MonitorSession::ConnectionErrorTitle = QStringLiteral("Connection Error");
 
-MonitorSession::MonitorSession(form1 &window, const ActiveSettings &settings, QObject *parent)
-    : QObject(parent), m_window(window), m_settings(settings),
-      m_query(new StatusQuery(window.environment().clock, this)),
-      m_display(new PlayerDisplay(window, this)) {
+MonitorSession::MonitorSession(ServerContext &context, PlayersTab &players, PlayerDisplay &display,
+                               Banner &banner, QObject *parent)
+    : QObject(parent), m_context(context), m_players(players), m_display(display),
+      m_banner(banner), m_query(new StatusQuery(context.clock(), this)),
+      m_tmrRefresh(new QTimer(this)) {
     setObjectName(QStringLiteral("MonitorSession"));
+    m_tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     m_query->setObjectName(QStringLiteral("WSCK"));
-    m_query->setQueryPort(window.environment().queryPort);
-    m_query->setConsole(window.BfCon());
+    m_query->setQueryPort(context.environment().queryPort);
+    m_query->setConsole(context.BfCon());
 
-    connect(m_query, &StatusQuery::queryStarted, m_display, &PlayerDisplay::statusQueryStarted);
+    connect(m_query, &StatusQuery::queryStarted, &m_display, &PlayerDisplay::statusQueryStarted);
     connect(m_query, &StatusQuery::rosterReady, this, &MonitorSession::onRosterReady);
     connect(m_query, &StatusQuery::cycleAbandoned, this, &MonitorSession::onCycleAbandoned);
 
-    PlayersTab *players = window.playersTab();
-    connect(players->cmdStart(), &QPushButton::clicked, this, &MonitorSession::startClicked);
-    connect(players->cmdStop(), &QPushButton::clicked, this, &MonitorSession::cmdStop_Click);
-    connect(players->cmdReLogin(), &QPushButton::clicked, this, &MonitorSession::reLoginClicked);
-    connect(players->cmdRefresh(), &QPushButton::clicked, this, &MonitorSession::cmdRefresh_Click);
-    connect(window.tmrRefresh(), &QTimer::timeout, this, &MonitorSession::tmrRefresh_Timer);
+    connect(players.cmdStart(), &QPushButton::clicked, this, &MonitorSession::startClicked);
+    connect(players.cmdStop(), &QPushButton::clicked, this, &MonitorSession::cmdStop_Click);
+    connect(players.cmdReLogin(), &QPushButton::clicked, this, &MonitorSession::reLoginClicked);
+    connect(players.cmdRefresh(), &QPushButton::clicked, this, &MonitorSession::cmdRefresh_Click);
+    connect(m_tmrRefresh, &QTimer::timeout, this, &MonitorSession::tmrRefresh_Timer);
 }
 
 MonitorSession::~MonitorSession() = default;
 
 void MonitorSession::setState(State state) {
-    if (state == m_state)
+    if (state == m_context.state())
         return;
-    m_state = state;
+    m_context.setState(state);
     emit stateChanged(state);
 }
 
@@ -84,33 +79,32 @@ QCoro::Task<> MonitorSession::guarded(QCoro::Task<> task, const char *what) {
 }
 
 QCoro::Task<> MonitorSession::cmdStart_Click() {
-    if (m_state != State::NotConnected)
+    if (state() != State::NotConnected)
         co_return;
     QPointer<MonitorSession> self(this);
     const quint64 attempt = ++m_startAttempts;
     // A stop meanwhile, or a stop and a new start, ends this start where it waits.
     const auto stillStarting = [&self, this, attempt] {
-        return self && m_state == State::Starting && m_startAttempts == attempt;
+        return self && state() == State::Starting && m_startAttempts == attempt;
     };
     setState(State::Starting);
-    PlayersTab *players = m_window.playersTab();
-    players->cmdStart()->setEnabled(false);
-    RosterTableModel *roster = players->rosterModel();
+    RosterTableModel *roster = m_players.rosterModel();
     roster->FillRosterGrid({});
-    m_display->showLive();
+    m_display.showLive();
     m_noReply = false;
-    m_window.banner()->setBackground(ImageList::Banner);
+    m_banner.setBackground(ImageList::Banner);
     roster->resetSort();
 
-    BFCP *console = m_window.BfCon();
+    const ActiveSettings &settings = m_context.activeSettings();
+    BFCP *console = m_context.BfCon();
     console->Disconnect();
-    console->setHostname(m_settings.ServerAddress);
-    console->setUsername(m_settings.ConsoleUsername);
-    console->setPassword(m_settings.ConsolePassword);
-    console->setPort(m_settings.ConsolePort);
+    console->setHostname(settings.ServerAddress);
+    console->setUsername(settings.ConsoleUsername);
+    console->setPassword(settings.ConsolePassword);
+    console->setPort(settings.ConsolePort);
     // Queries go where the console went, even if a saved profile names another server
     // while this session runs: the roster and the console ids must be of one server.
-    m_query->setServerAddress(m_settings.ServerAddress);
+    m_query->setServerAddress(settings.ServerAddress);
 
     const bool connected = co_await console->Connect(QString(), 0);
     if (!stillStarting())
@@ -126,54 +120,39 @@ QCoro::Task<> MonitorSession::cmdStart_Click() {
         startFailed(LoginFailedText);
         co_return;
     }
-    qCDebug(lcMonitor) << "monitoring" << m_settings.ServerAddress;
+    qCDebug(lcMonitor) << "monitoring" << settings.ServerAddress;
     // The log-in is the server's first reply.
     noteReply();
 
-    m_refreshSeconds = m_settings.RefreshSeconds;
+    m_refreshSeconds = settings.RefreshSeconds;
     m_timerOn = true;
     startRefreshTimer();
-    m_window.pressTab(form1::AdminTabIndex);
+    emit tabRequested(TabIndex::Admin);
     if (m_retrieveServerState) {
         co_await m_retrieveServerState();
         if (!stillStarting())
             co_return;
     }
     cmdRefresh_Click();
-    m_window.cmdPause()->setEnabled(true);
-    m_window.cmdJoin()->setEnabled(true);
-    players->cmdStart()->hide();
-    players->cmdStop()->show();
-    players->cmdReLogin()->setEnabled(true);
-    // The first status cycle is open now; its end enables Retrieve Settings, so that a
-    // console retrieval never runs inside it.
-    if (!m_query->cycleOpen()) {
-        m_window.adminTab()->cmdRetrieve()->setEnabled(true);
-        m_window.mapsTab()->cmdRetrieve()->setEnabled(true);
-    }
-    for (int i = 0; i < 3; ++i)
-        m_window.mapsTab()->cmdAdminMaps(i)->setEnabled(true);
-    m_window.pressTab(form1::PlayersTabIndex);
+    emit tabRequested(TabIndex::Players);
     setState(State::Monitoring);
 }
 
 void MonitorSession::startFailed(const QString &text) {
-    m_window.environment().dialogs->messageBox(text, ConnectionErrorTitle, Dialogs::Icon::None,
-                                               Dialogs::Buttons::Ok);
-    m_window.BfCon()->Disconnect();
-    m_window.playersTab()->cmdStart()->setEnabled(true);
+    m_context.dialogs()->messageBox(text, ConnectionErrorTitle, Dialogs::Icon::None,
+                                    Dialogs::Buttons::Ok);
+    m_context.BfCon()->Disconnect();
     setState(State::NotConnected);
 }
 
 void MonitorSession::startRefreshTimer() {
-    QTimer *timer = m_window.tmrRefresh();
     // A timer of interval 0 would fire on every pass of the event loop; 0 means no
     // automatic refresh.
     if (m_refreshSeconds > 0) {
-        timer->setInterval(m_refreshSeconds * 1000);
-        timer->start();
+        m_tmrRefresh->setInterval(m_refreshSeconds * 1000);
+        m_tmrRefresh->start();
     } else {
-        timer->stop();
+        m_tmrRefresh->stop();
     }
 }
 
@@ -185,40 +164,15 @@ void MonitorSession::setRefreshSeconds(int seconds) {
 }
 
 void MonitorSession::cmdStop_Click() {
-    Banner *banner = m_window.banner();
-    banner->hideMessages();
-    banner->lblInfo()->show();
+    m_banner.hideMessages();
+    m_banner.lblInfo()->show();
     m_timerOn = false;
-    m_window.tmrRefresh()->stop();
-    m_window.optionsTab()->tmrElapsedTime()->stop();
-
-    PlayersTab *players = m_window.playersTab();
-    players->cmdStart()->setEnabled(true);
-    players->cmdStart()->show();
-    players->cmdStop()->hide();
-    const std::initializer_list<QWidget *> sessionButtons{
-        m_window.cmdPause(), m_window.cmdJoin(), players->cmdRefresh(), players->cmdReLogin()};
-    for (QWidget *button : sessionButtons)
-        button->setEnabled(false);
-    for (int i = 0; i < 3; ++i)
-        m_window.mapsTab()->cmdAdminMaps(i)->setEnabled(false);
-    m_window.adminTab()->cmdRetrieve()->setEnabled(false);
-    m_window.mapsTab()->cmdRetrieve()->setEnabled(false);
-
-    m_window.adminTab()->settingsModel()->clear();
-    m_window.lblAxis()->setText(QStringLiteral("0"));
-    m_window.lblAllied()->setText(QStringLiteral("0"));
-    m_window.lblTotPlayers()->setText(QStringLiteral("0"));
+    m_tmrRefresh->stop();
     m_query->close();
-    for (int i = 0; i < AdminTab::PageCount; ++i) {
-        ActionButton *page = m_window.adminTab()->cmdAdminSettings(i);
-        page->setHighlighted(false);
-        page->setEnabled(false);
-    }
-    m_window.BfCon()->Disconnect();
-    m_window.setWindowTitle(NotConnectedTitle);
+    m_context.BfCon()->Disconnect();
+    m_context.setWindowTitle(NotConnectedTitle);
     m_noReply = false;
-    m_display->showStopped();
+    m_display.sessionStopped();
     setState(State::NotConnected);
 }
 
@@ -228,23 +182,27 @@ QCoro::Task<> MonitorSession::cmdReLogin_Click() {
         co_return;
     QPointer<MonitorSession> self(this);
     m_reLoginRunning = true;
-    const bool renewed = co_await ReconnectConsole(m_window.BfCon());
+    const bool renewed = co_await ReconnectConsole(m_context.BfCon());
     if (!self)
         co_return;
     m_reLoginRunning = false;
-    Banner *banner = m_window.banner();
     if (renewed)
-        co_await banner->ShowStatusMessage(QStringLiteral("Successful"), QStringLiteral("Login"), 0,
-                                           2);
+        co_await m_banner.ShowStatusMessage(QStringLiteral("Successful"), QStringLiteral("Login"),
+                                            0, 2);
     else
-        co_await banner->ShowStatusMessage(QStringLiteral("Login"), QStringLiteral("Failed"), 1, 2);
+        co_await m_banner.ShowStatusMessage(QStringLiteral("Login"), QStringLiteral("Failed"), 1,
+                                            2);
+}
+
+void MonitorSession::sendStatusQuery() {
+    m_context.setStatusCycleOpen(true);
+    m_query->SendStatusQuery(StatusQuery::kInfoRequest);
 }
 
 void MonitorSession::cmdRefresh_Click() {
     checkReplies(false);
-    m_window.playersTab()->cmdRefresh()->setEnabled(false);
-    m_window.tmrRefresh()->stop();
-    m_query->SendStatusQuery(StatusQuery::kInfoRequest);
+    m_tmrRefresh->stop();
+    sendStatusQuery();
     // Switched on again, the timer waits its full interval from now.
     if (m_timerOn)
         startRefreshTimer();
@@ -252,8 +210,7 @@ void MonitorSession::cmdRefresh_Click() {
 
 void MonitorSession::tmrRefresh_Timer() {
     checkReplies(false);
-    m_window.playersTab()->cmdRefresh()->setEnabled(false);
-    m_query->SendStatusQuery(StatusQuery::kInfoRequest);
+    sendStatusQuery();
 }
 
 void MonitorSession::closeStatusSocket() {
@@ -267,9 +224,9 @@ std::pair<int, int> MonitorSession::playerCounts() const {
 
 void MonitorSession::onRosterReady(const StatusSnapshot &snapshot) {
     // A cycle that was under way when the session stopped shows nothing.
-    if (m_state == State::NotConnected)
+    if (state() == State::NotConnected)
         return;
-    m_display->UpdatePlayerDisplay(snapshot);
+    m_display.UpdatePlayerDisplay(snapshot);
     if (snapshot.consoleLost)
         showNoReply();
     else if (snapshot.complete)
@@ -277,28 +234,28 @@ void MonitorSession::onRosterReady(const StatusSnapshot &snapshot) {
 }
 
 void MonitorSession::onCycleAbandoned() {
-    if (m_state == State::NotConnected)
+    if (state() == State::NotConnected)
         return;
     qCDebug(lcMonitor) << "status cycle ended without a roster";
-    m_display->statusCycleEnded();
+    m_display.statusCycleEnded();
     checkReplies(true);
 }
 
 void MonitorSession::noteReply() {
-    const Clock *clock = m_window.environment().clock;
+    const Clock *clock = m_context.clock();
     m_lastReplyMs = clock->tickMs();
     m_lastReplyTime = clock->localTime();
     if (!m_noReply)
         return;
     m_noReply = false;
     qCInfo(lcMonitor).noquote() << m_query->serverAddress() << "replies again";
-    m_display->showLive();
+    m_display.showLive();
 }
 
 void MonitorSession::checkReplies(bool cycleEnded) {
-    if (m_state == State::NotConnected || m_noReply)
+    if (state() == State::NotConnected || m_noReply)
         return;
-    const qint64 silentMs = m_window.environment().clock->tickMs() - m_lastReplyMs;
+    const qint64 silentMs = m_context.clock()->tickMs() - m_lastReplyMs;
     const bool overdue =
         m_refreshSeconds > 0 ? silentMs >= 2 * qint64(m_refreshSeconds) * 1000 : cycleEnded;
     if (overdue)
@@ -311,5 +268,5 @@ void MonitorSession::showNoReply() {
     m_noReply = true;
     qCWarning(lcMonitor).noquote() << "no complete reply from" << m_query->serverAddress()
                                    << "since" << m_lastReplyTime.toString(Qt::ISODate);
-    m_display->showNoReplySince(m_lastReplyTime);
+    m_display.showNoReplySince(m_lastReplyTime);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/servercontext.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -9,39 +11,42 @@
 #include <functional>
 #include <utility>
 
+class Banner;
 class PlayerDisplay;
+class PlayersTab;
+class QTimer;
 class StatusQuery;
-class form1;
-struct ActiveSettings;
 struct StatusSnapshot;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMonitor)
 
-// The monitoring session of the main window: "Start" connects and logs in to the
-// server's remote console with the current profile's settings and starts the refresh
-// timer and the status queries; "Stop" tears all of it down again; "ReLogin" renews the
-// console session and "Refresh" asks for the roster at once. The session owns the status
-// query WSCK, whose finished cycles it hands to the player display.
+// The monitoring session: "Start" connects and logs in to the server's remote console
+// with the current profile's settings and starts the refresh timer and the status
+// queries; "Stop" tears all of it down again; "ReLogin" renews the console session and
+// "Refresh" asks for the roster at once. The session owns the status query WSCK and the
+// refresh timer tmrRefresh, and hands finished cycles to the player display.
 //
-// The buttons and the refresh timer are the window's; the session connects them itself.
+// It drives the context's session state; the tabs enable their controls from it.
 class MonitorSession : public QObject {
     Q_OBJECT
 public:
-    enum class State { NotConnected, Starting, Monitoring };
-    Q_ENUM(State)
+    using State = ServerContext::SessionState;
 
     static const QString NotConnectedTitle;
     static const QString ConnectFailedText;
     static const QString LoginFailedText;
     static const QString ConnectionErrorTitle;
 
-    // The settings are read at every start; they and the window must outlive the session.
-    MonitorSession(form1 &window, const ActiveSettings &settings, QObject *parent = nullptr);
+    // Everything handed in must outlive the session. The session connects the Players
+    // tab's buttons itself.
+    MonitorSession(ServerContext &context, PlayersTab &players, PlayerDisplay &display,
+                   Banner &banner, QObject *parent = nullptr);
     ~MonitorSession() override;
 
-    State state() const { return m_state; }
+    State state() const { return m_context.state(); }
     StatusQuery *WSCK() const { return m_query; }
-    PlayerDisplay *display() const { return m_display; }
+    PlayerDisplay *display() const { return &m_display; }
+    QTimer *tmrRefresh() const { return m_tmrRefresh; }
 
     QCoro::Task<> cmdStart_Click();
     void cmdStop_Click();
@@ -64,10 +69,14 @@ public:
 
 signals:
     void stateChanged(MonitorSession::State state);
+    // The start shows a tab on its way: the Admin Settings tab while it retrieves the
+    // server's state, then the Players tab.
+    void tabRequested(int index);
 
 private:
     void setState(State state);
     void startRefreshTimer();
+    void sendStatusQuery();
     void onRosterReady(const StatusSnapshot &snapshot);
     void onCycleAbandoned();
     // A complete reply came and the console answers.
@@ -82,12 +91,13 @@ private:
     QCoro::Task<> guarded(QCoro::Task<> task, const char *what);
     void startFailed(const QString &text);
 
-    form1 &m_window;
-    const ActiveSettings &m_settings;
+    ServerContext &m_context;
+    PlayersTab &m_players;
+    PlayerDisplay &m_display;
+    Banner &m_banner;
     StatusQuery *m_query;
-    PlayerDisplay *m_display;
+    QTimer *m_tmrRefresh;
     ServerStateHook m_retrieveServerState;
-    State m_state = State::NotConnected;
     int m_refreshSeconds = 0;
     // tmrRefresh is switched on: from the start's eighth step until the stop.
     bool m_timerOn = false;

@@ -1,16 +1,15 @@
 #include "playerdisplay.h"
 
-#include "actionbutton.h"
-#include "admintab.h"
 #include "anilabel.h"
 #include "banner.h"
 #include "fonts.h"
-#include "form1.h"
 #include "imagelist.h"
-#include "mapstab.h"
 #include "picturebox.h"
+#include "playercounts.h"
 #include "playerstab.h"
+#include "tabindex.h"
 
+#include "server/servercontext.h"
 #include "status/rostertablemodel.h"
 #include "util/strutil.h"
 
@@ -41,13 +40,12 @@ private:
 
 } // namespace
 
-PlayerDisplay::PlayerDisplay(form1 &window, QObject *parent) : QObject(parent), m_window(window) {
+PlayerDisplay::PlayerDisplay(ServerContext &context, PlayersTab &players, PlayerCounts &counts,
+                             Banner &banner, QObject *parent)
+    : QObject(parent), m_context(context), m_players(players), m_counts(counts), m_banner(banner) {
     setObjectName(QStringLiteral("PlayerDisplay"));
-    // The map name comes from the server; a label would read markup in it as rich text.
-    m_window.lblMap()->setTextFormat(Qt::PlainText);
-
-    RosterTableModel *model = m_window.playersTab()->rosterModel();
-    const ImageList *images = m_window.ImageList1();
+    RosterTableModel *model = m_players.rosterModel();
+    const ImageList *images = m_banner.images();
     model->setTeamDecorations(QIcon(images->image(ImageList::Axis)),
                               QIcon(images->image(ImageList::Allied)));
     model->setSortMarks(QIcon(images->image(ImageList::SortAscending)),
@@ -65,78 +63,81 @@ QFont PlayerDisplay::mapLabelFont(const QString &mapName) {
 
 void PlayerDisplay::UpdatePlayerDisplay(const StatusSnapshot &snapshot) {
     const ServerStatus &status = snapshot.status;
-    m_window.setWindowTitle(TitlePrefix + status.HostName);
+    m_context.setWindowTitle(TitlePrefix + status.HostName);
     if (status.NumPlayers == 0) {
         ShowEmptyServer(status);
         return;
     }
 
-    Banner *banner = m_window.banner();
-    PlayersTab *players = m_window.playersTab();
     {
         // The banner area is held still only when its picture may change: letting it
         // paint again every refresh costs more than the rest of the update.
         std::optional<NoRedraw> area;
-        if (banner->lblMsg(1)->text() == kPlayers || !m_window.cmdHelp()->isHidden())
-            area.emplace(m_window.pctFlexBut1());
-        NoRedraw grid(players->flexgridStats());
-        if (banner->lblMsg(1)->text() == kPlayers) {
-            banner->setBackground(ImageList::Banner);
-            banner->lblInfo()->show();
+        if (m_banner.lblMsg(1)->text() == kPlayers || optionsTabUp())
+            area.emplace(m_banner.area());
+        NoRedraw grid(m_players.flexgridStats());
+        if (m_banner.lblMsg(1)->text() == kPlayers) {
+            m_banner.setBackground(ImageList::Banner);
+            m_banner.lblInfo()->show();
         }
         keepOptionsBanner();
 
-        RosterTableModel *model = players->rosterModel();
+        RosterTableModel *model = m_players.rosterModel();
         model->FillRosterGrid(snapshot.roster);
-        players->AlignRosterGrid();
+        m_players.AlignRosterGrid();
         model->SortRosterGrid();
     }
 
     showMap(status.MapName);
-    m_window.lblMap()->setFont(mapLabelFont(status.MapName));
-    m_window.lblAxis()->setText(QString::number(snapshot.AxisCount));
-    m_window.lblAllied()->setText(QString::number(status.NumPlayers - snapshot.AxisCount));
-    m_window.lblTotPlayers()->setText(QString::number(status.NumPlayers) + QLatin1Char('/') +
+    m_counts.lblMap()->setFont(mapLabelFont(status.MapName));
+    m_counts.lblAxis()->setText(QString::number(snapshot.AxisCount));
+    m_counts.lblAllied()->setText(QString::number(status.NumPlayers - snapshot.AxisCount));
+    m_counts.lblTotPlayers()->setText(QString::number(status.NumPlayers) + QLatin1Char('/') +
                                       QString::number(status.MaxPlayers));
-    enableCycleButtons();
+    m_context.setServerStatus(status);
+    m_context.setStatusCycleOpen(false);
 
-    if (banner->lblMsg(1)->text() == kPlayers && banner->lblMsg(0)->text() == kNo) {
-        banner->hideMessages();
-        banner->lblInfo()->show();
+    if (m_banner.lblMsg(1)->text() == kPlayers && m_banner.lblMsg(0)->text() == kNo) {
+        m_banner.hideMessages();
+        m_banner.lblInfo()->show();
     }
     keepOptionsBanner();
 }
 
 void PlayerDisplay::ShowEmptyServer(const ServerStatus &status) {
     showMap(status.MapName);
-    m_window.lblTotPlayers()->setText(QStringLiteral("0/") + QString::number(status.MaxPlayers));
-    m_window.lblAllied()->setText(QStringLiteral("0"));
-    m_window.lblAxis()->setText(QStringLiteral("0"));
+    m_counts.lblTotPlayers()->setText(QStringLiteral("0/") + QString::number(status.MaxPlayers));
+    m_counts.lblAllied()->setText(QStringLiteral("0"));
+    m_counts.lblAxis()->setText(QStringLiteral("0"));
 
-    Banner *banner = m_window.banner();
-    banner->lblMsg(0)->setText(kNo);
-    banner->lblMsg(1)->setText(kPlayers);
-    banner->setScheme(0);
-    banner->lblInfo()->hide();
+    m_banner.lblMsg(0)->setText(kNo);
+    m_banner.lblMsg(1)->setText(kPlayers);
+    m_banner.setScheme(0);
+    m_banner.lblInfo()->hide();
     // While the Options tab is up its own banner picture stays and the notice waits.
-    if (!m_window.cmdTAB(form1::OptionsTabIndex)->isChecked()) {
-        banner->setBackground(0);
+    if (!optionsTabUp()) {
+        m_banner.setBackground(0);
         for (int i = 0; i < 2; ++i) {
-            banner->lblMsg(i)->setAnimated(true);
-            banner->lblMsg(i)->show();
+            m_banner.lblMsg(i)->setAnimated(true);
+            m_banner.lblMsg(i)->show();
         }
     }
-    m_window.playersTab()->rosterModel()->FillRosterGrid({});
-    enableCycleButtons();
+    m_players.rosterModel()->FillRosterGrid({});
+    m_context.setServerStatus(status);
+    m_context.setStatusCycleOpen(false);
 }
 
 void PlayerDisplay::statusQueryStarted() {
-    m_window.adminTab()->cmdRetrieve()->setEnabled(false);
-    m_window.mapsTab()->cmdRetrieve()->setEnabled(false);
+    m_context.setStatusCycleOpen(true);
 }
 
 void PlayerDisplay::statusCycleEnded() {
-    enableCycleButtons();
+    m_context.setStatusCycleOpen(false);
+}
+
+void PlayerDisplay::sessionStopped() {
+    m_counts.clearCounts();
+    showStopped();
 }
 
 QString PlayerDisplay::noReplyText(const QDateTime &time) {
@@ -145,54 +146,51 @@ QString PlayerDisplay::noReplyText(const QDateTime &time) {
 
 void PlayerDisplay::showNoReplySince(const QDateTime &time) {
     const QString text = noReplyText(time);
-    m_window.playersTab()->setRosterLive(false, text);
+    m_players.setRosterLive(false, text);
     setPlayersHint(text);
-    Banner *banner = m_window.banner();
-    if (banner->lblMsg(0)->text() == kNo && banner->lblMsg(1)->text() == kPlayers &&
-        !banner->lblMsg(0)->isHidden()) {
-        banner->hideMessages();
-        banner->setBackground(ImageList::Banner);
-        if (m_window.currentTab() != form1::AdminTabIndex)
-            banner->lblInfo()->show();
+    if (m_banner.lblMsg(0)->text() == kNo && m_banner.lblMsg(1)->text() == kPlayers &&
+        !m_banner.lblMsg(0)->isHidden()) {
+        m_banner.hideMessages();
+        m_banner.setBackground(ImageList::Banner);
+        if (m_currentTab != TabIndex::Admin)
+            m_banner.lblInfo()->show();
         keepOptionsBanner();
     }
 }
 
 void PlayerDisplay::showLive() {
-    if (m_window.playersTab()->rosterLive())
+    if (m_players.rosterLive())
         return;
-    m_window.playersTab()->setRosterLive(true);
-    setPlayersHint(form1::PlayersHint);
+    m_players.setRosterLive(true);
+    setPlayersHint(PlayersTab::PlayersHint);
 }
 
 void PlayerDisplay::showStopped() {
-    m_window.playersTab()->setRosterLive(false);
-    setPlayersHint(form1::PlayersHint);
+    m_players.setRosterLive(false);
+    setPlayersHint(PlayersTab::PlayersHint);
 }
 
 void PlayerDisplay::setPlayersHint(const QString &text) {
     // The other tabs have hints of their own; the Players tab takes its own when shown.
-    if (m_window.currentTab() == form1::PlayersTabIndex)
-        m_window.banner()->lblInfo()->setText(text);
+    if (m_currentTab == TabIndex::Players)
+        m_banner.lblInfo()->setText(text);
 }
 
 void PlayerDisplay::showMap(const QString &mapName) {
-    QLabel *label = m_window.lblMap();
+    QLabel *label = m_counts.lblMap();
     if (!mapName.isEmpty() && label->text().compare(mapName, Qt::CaseInsensitive) != 0 &&
         m_markNextMap)
         m_markNextMap();
     label->setText(Str::MapDisplayName(mapName));
 }
 
-void PlayerDisplay::enableCycleButtons() {
-    m_window.playersTab()->cmdRefresh()->setEnabled(true);
-    m_window.adminTab()->cmdRetrieve()->setEnabled(true);
-    m_window.mapsTab()->cmdRetrieve()->setEnabled(true);
+bool PlayerDisplay::optionsTabUp() const {
+    return m_currentTab == TabIndex::Options;
 }
 
 void PlayerDisplay::keepOptionsBanner() {
-    if (m_window.cmdHelp()->isHidden())
+    if (!optionsTabUp())
         return;
-    m_window.banner()->lblInfo()->hide();
-    m_window.banner()->setBackground(ImageList::BannerOptions);
+    m_banner.lblInfo()->hide();
+    m_banner.setBackground(ImageList::BannerOptions);
 }

@@ -8,15 +8,21 @@
 
 #include <functional>
 
-class form1;
+class Banner;
+class PlayerCounts;
+class PlayersTab;
+class ServerContext;
 
-// What a finished status cycle changes in the main window: the title, the roster grid
-// (filled, column 0 fitted, sorted), the map label, the team counts, the "No" / "Players"
-// notice of an empty server and the Refresh and Retrieve Settings buttons.
+// What a finished status cycle changes on screen: the title, the roster grid (filled,
+// column 0 fitted, sorted), the map label, the team counts and the "No" / "Players"
+// notice of an empty server. The server's values go into the context, whose signals
+// tell the tabs that the cycle is over.
 class PlayerDisplay : public QObject {
     Q_OBJECT
 public:
-    explicit PlayerDisplay(form1 &window, QObject *parent = nullptr);
+    // Everything handed in must outlive the display.
+    PlayerDisplay(ServerContext &context, PlayersTab &players, PlayerCounts &counts,
+                  Banner &banner, QObject *parent = nullptr);
 
     // The roster and server values of one status cycle; addresses and console ids are
     // already attached.
@@ -29,6 +35,13 @@ public:
     void statusQueryStarted();
     // The cycle ended without a roster; the buttons it disabled work again.
     void statusCycleEnded();
+    // Stop: the counts go back to "0" and the roster stays on screen, greyed.
+    void sessionStopped();
+
+    // The tab shown: while the Options tab is up the banner keeps that tab's picture and
+    // the help button, and the empty-server notice waits; the no-reply hint goes to the
+    // hint line only while the Players tab shows.
+    void setCurrentTab(int index) { m_currentTab = index; }
 
     // The server has not answered since the time given (or its console cannot be logged
     // in again): the roster is greyed and the Players tab's hint line says since when.
@@ -50,11 +63,15 @@ public:
 
 private:
     void showMap(const QString &mapName);
-    void enableCycleButtons();
-    // The help button shows while the Options tab is up; the banner keeps its picture.
     void keepOptionsBanner();
     void setPlayersHint(const QString &text);
 
-    form1 &m_window;
+    ServerContext &m_context;
+    PlayersTab &m_players;
+    PlayerCounts &m_counts;
+    Banner &m_banner;
+    bool optionsTabUp() const;
+
+    int m_currentTab = 0;
     std::function<void()> m_markNextMap;
 };

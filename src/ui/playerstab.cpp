@@ -7,12 +7,12 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "server/servercontext.h"
 #include "status/rostertablemodel.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QTableView>
@@ -42,6 +42,9 @@ QMenu *addSubmenu(QMenu *menu, const char *name, const char *caption,
 }
 
 } // namespace
+
+const QString PlayersTab::PlayersHint =
+    QStringLiteral("Right Click on Player's Name for Admin Options");
 
 PlayersTab::PlayersTab(QWidget *window)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_0"), window)),
@@ -73,10 +76,6 @@ void PlayersTab::buildPanel() {
     m_totalCaption =
         Widgets::label(m_panel, QStringLiteral("label1_19"), QStringLiteral("Total:"), 0, 0, 600);
     m_totalCaption->hide();
-
-    for (int i = 0; i < StoreCount; ++i)
-        m_lstMain[i] = Widgets::hiddenList(m_panel, QStringLiteral("lstMain_%1").arg(i));
-    m_lstPPArray = Widgets::hiddenList(m_panel, QStringLiteral("lstPPArray"));
 }
 
 void PlayersTab::buildCustomPanel() {
@@ -182,8 +181,23 @@ QAction *PlayersTab::menuItem(const QString &objectName) const {
     return m_mnuAction->findChild<QAction *>(objectName);
 }
 
-QListWidget *PlayersTab::lstMain(int index) const {
-    return (index >= 0 && index < StoreCount) ? m_lstMain[index] : nullptr;
+void PlayersTab::followSession(const ServerContext &context) {
+    const auto update = [this, &context] { updateSessionButtons(context); };
+    connect(&context, &ServerContext::stateChanged, this, update);
+    connect(&context, &ServerContext::statusCycleStarted, this, update);
+    connect(&context, &ServerContext::statusCycleEnded, this, update);
+    update();
+}
+
+void PlayersTab::updateSessionButtons(const ServerContext &context) {
+    using State = ServerContext::SessionState;
+    const State state = context.state();
+    const bool monitoring = state == State::Monitoring;
+    m_cmdStart->setEnabled(state == State::NotConnected);
+    m_cmdStart->setVisible(!monitoring);
+    m_cmdStop->setVisible(monitoring);
+    m_cmdReLogin->setEnabled(monitoring);
+    m_cmdRefresh->setEnabled(monitoring && !context.statusCycleOpen());
 }
 
 void PlayersTab::setRosterLive(bool live, const QString &noReplyHint) {

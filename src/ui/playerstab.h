@@ -8,10 +8,10 @@ class MultiLineTextBox;
 class PictureBox;
 class QAction;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QTableView;
 class RosterTableModel;
+class ServerContext;
 
 // The "Players" tab: the panel pctTab(0) with the roster grid, the custom message panel
 // and the player menu, and the strip pctFlexBut(0) with the session buttons. Both are
@@ -20,6 +20,14 @@ class PlayersTab : public QObject {
     Q_OBJECT
 public:
     explicit PlayersTab(QWidget *window);
+
+    // The hint line's text while this tab shows.
+    static const QString PlayersHint;
+
+    // The session buttons follow the monitoring session's state from now on: Start while
+    // not connected, Stop, ReLogin and Refresh while monitoring, Refresh only between
+    // status cycles.
+    void followSession(const ServerContext &context);
 
     PictureBox *panel() const { return m_panel; }
     PictureBox *strip() const { return m_strip; }
@@ -55,12 +63,9 @@ public:
     QMenu *mnuAction() const { return m_mnuAction; }
     QAction *menuItem(const QString &objectName) const;
 
-    QListWidget *lstMain(int index) const;
-    QListWidget *lstPPArray() const { return m_lstPPArray; }
-
-    static constexpr int StoreCount = 7;
 
 private:
+    void updateSessionButtons(const ServerContext &context);
     void buildPanel();
     void buildCustomPanel();
     void buildStrip();
@@ -79,8 +84,6 @@ private:
     ActionButton *m_cmdRefresh = nullptr;
     ActionButton *m_cmdStop = nullptr;
     QMenu *m_mnuAction = nullptr;
-    QListWidget *m_lstMain[StoreCount] = {};
-    QListWidget *m_lstPPArray = nullptr;
     bool m_rosterLive = true;
     QString m_noReplyHint;
 };

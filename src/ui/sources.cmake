@@ -18,8 +18,10 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/monitorsession.cpp ${CMAKE_CURRENT_LIST_DIR}/monitorsession.h
     ${CMAKE_CURRENT_LIST_DIR}/optionstab.cpp ${CMAKE_CURRENT_LIST_DIR}/optionstab.h
     ${CMAKE_CURRENT_LIST_DIR}/picturebox.cpp ${CMAKE_CURRENT_LIST_DIR}/picturebox.h
+    ${CMAKE_CURRENT_LIST_DIR}/playercounts.cpp ${CMAKE_CURRENT_LIST_DIR}/playercounts.h
     ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.cpp ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.h
     ${CMAKE_CURRENT_LIST_DIR}/playerstab.cpp ${CMAKE_CURRENT_LIST_DIR}/playerstab.h
+    ${CMAKE_CURRENT_LIST_DIR}/tabindex.h
     ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.cpp ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.h
     ${CMAKE_CURRENT_LIST_DIR}/tabbutton.cpp ${CMAKE_CURRENT_LIST_DIR}/tabbutton.h
     ${CMAKE_CURRENT_LIST_DIR}/textbox.cpp ${CMAKE_CURRENT_LIST_DIR}/textbox.h

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTableView>
 
 namespace Widgets {
@@ -28,14 +27,6 @@ QLineEdit *lineEdit(QWidget *parent, const QString &objectName, const QString &a
         e->setMaxLength(maxLength);
     Twips::place(e, left, top, width, height > 0 ? height : Layout::FieldHeight);
     return e;
-}
-
-QListWidget *hiddenList(QWidget *parent, const QString &objectName) {
-    auto *list = new QListWidget(parent);
-    list->setObjectName(objectName);
-    list->setAccessibleName(objectName);
-    list->hide();
-    return list;
 }
 
 QTableView *grid(QWidget *parent, const QString &objectName, const QString &accessibleName) {

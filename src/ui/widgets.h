@@ -4,7 +4,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QTableView;
 class QWidget;
 
@@ -18,8 +17,6 @@ QLabel *label(QWidget *parent, const QString &objectName, const QString &caption
 QLineEdit *lineEdit(QWidget *parent, const QString &objectName, const QString &accessibleName,
                     const QString &text, int maxLength, int left, int top, int width,
                     int height = 0);
-// A hidden list that holds texts for the code (the design keeps such lists on the window).
-QListWidget *hiddenList(QWidget *parent, const QString &objectName);
 // A grid: rows of the design height, no row header, pictures at the size of a row.
 QTableView *grid(QWidget *parent, const QString &objectName, const QString &accessibleName);
 

@@ -142,12 +142,12 @@ void TestForm1::everyControlIsThere_data() {
         "tmrRefresh", "tmrPause", "tmrElapsedTime", "ImageList1", "mnuBanlist", "mnuAction",
         "BfCon", "Shape2",
         // Players panel and strip.
-        "pctTab_0", "flexgridStats", "lstMain_0", "lstMain_1", "lstMain_2", "lstMain_3",
-        "lstMain_4", "lstMain_5", "lstMain_6", "lstPPArray", "pctCust", "txtCust", "cmdCust_0",
+        "pctTab_0", "flexgridStats",
+        "pctCust", "txtCust", "cmdCust_0",
         "cmdCust_1", "pctFlexBut_0", "cmdReLogin", "cmdStart", "cmdRefresh", "cmdStop",
         // Admin Settings panel and strip.
         "pctTab_3", "flexgridAdmin", "cmdAdminSettings_0", "cmdAdminSettings_1",
-        "cmdAdminSettings_2", "cmdAdminSettings_3", "txtAdminHelp", "lstAction_0", "txtConsole_0",
+        "cmdAdminSettings_2", "cmdAdminSettings_3", "txtAdminHelp", "txtConsole_0",
         "txtConsole_1", "pctAdminBut", "cmdRetrieve_0", "cmdApplySettings", "cmdCancelSettings",
         // Maps/Bans panel and strip.
         "pctTab_1", "lstMaps", "cmdAdminMaps_0", "cmdAdminMaps_1", "cmdAdminMaps_2", "label1_10",
@@ -406,7 +406,7 @@ void TestForm1::stateAfterLoading() {
     QVERIFY(find<QWidget>("pctAdminBut")->isHidden());
     QVERIFY(find<QWidget>("lblMsg_0")->isHidden());
     QVERIFY(find<QWidget>("lblInfo")->isVisible());
-    QCOMPARE(find<QLabel>("lblInfo")->text(), form1::PlayersHint);
+    QCOMPARE(find<QLabel>("lblInfo")->text(), PlayersTab::PlayersHint);
     QVERIFY(find<QPushButton>("cmdTAB_0")->isChecked());
     QVERIFY(find<ActionButton>("cmdTAB_0")->isHighlighted());
     QVERIFY(find<QPushButton>("cmdPause")->isCheckable());
@@ -510,16 +510,16 @@ void TestForm1::tabSwitching_data() {
 
     // Each row starts on the Options tab, whose banner picture is image 6.
     QTest::newRow("players") << 0 << "pctTab_0"
-                             << "pctFlexBut_0" << true << form1::PlayersHint << false
+                             << "pctFlexBut_0" << true << PlayersTab::PlayersHint << false
                              << int(ImageList::BannerOptions);
     QTest::newRow("admin") << 1 << "pctTab_3"
-                           << "pctAdminBut" << false << form1::PlayersHint << false
+                           << "pctAdminBut" << false << PlayersTab::PlayersHint << false
                            << int(ImageList::BannerOptions);
     QTest::newRow("maps") << 2 << "pctTab_1"
                           << "pctFlexBut_3" << true << form1::BanlistHint << false
                           << int(ImageList::Banner);
     QTest::newRow("options") << 3 << "pctTab_2"
-                             << "pctFlexBut_2" << false << form1::PlayersHint << true
+                             << "pctFlexBut_2" << false << PlayersTab::PlayersHint << true
                              << int(ImageList::BannerOptions);
 }
 

@@ -4,6 +4,7 @@
 // is empty, full, or answers badly.
 
 #include "console/bfcp.h"
+#include "server/servercontext.h"
 #include "simserver.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
@@ -77,6 +78,9 @@ struct Rig {
         env.queryPort = sim.queryPort();
         window = std::make_unique<form1>(env);
         window->Form_Load();
+        // As if the settings retrieval were there, so that Retrieve Settings follows the
+        // session and its status cycles.
+        window->context()->setRetrievalAvailable(true);
         dialogs.messages.clear();
         ActiveSettings &s = window->activeSettings();
         s.ServerAddress = kAddress.toString();
@@ -224,11 +228,14 @@ void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
     QVERIFY(p->cmdStart()->isHidden());
     QVERIFY(!p->cmdStop()->isHidden());
     for (QWidget *button : std::initializer_list<QWidget *>{
-             p->cmdReLogin(), p->cmdRefresh(), rig.window->cmdPause(), rig.window->cmdJoin(),
-             rig.window->adminTab()->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve(),
-             rig.window->mapsTab()->cmdAdminMaps(0), rig.window->mapsTab()->cmdAdminMaps(1),
-             rig.window->mapsTab()->cmdAdminMaps(2)})
+             p->cmdReLogin(), p->cmdRefresh(), rig.window->cmdJoin(),
+             rig.window->adminTab()->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve()})
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+    // Pause and the map commands have no action yet: they stay disabled.
+    for (QWidget *button : std::initializer_list<QWidget *>{
+             rig.window->cmdPause(), rig.window->mapsTab()->cmdAdminMaps(0),
+             rig.window->mapsTab()->cmdAdminMaps(1), rig.window->mapsTab()->cmdAdminMaps(2)})
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     QVERIFY(rig.window->tmrRefresh()->isActive());
     QCOMPARE(rig.window->tmrRefresh()->interval(), 30000);
     QCOMPARE(rig.window->currentTab(), int(form1::PlayersTabIndex));
@@ -583,7 +590,7 @@ void TestMonitor::consoleClosedAtAMapChangeIsLoggedInAgain() {
     QVERIFY(rig.finishCycle());
     QVERIFY(rig.players()->rosterLive());
     QVERIFY(rig.rowsMatchServer());
-    QCOMPARE(rig.banner()->lblInfo()->text(), form1::PlayersHint);
+    QCOMPARE(rig.banner()->lblInfo()->text(), PlayersTab::PlayersHint);
 }
 
 void TestMonitor::silentServerGreysTheRoster_data() {
@@ -648,7 +655,7 @@ void TestMonitor::silentServerGreysTheRoster() {
     refresh();
     QVERIFY(rig.finishCycle());
     QVERIFY(p->rosterLive());
-    QCOMPARE(hint->text(), form1::PlayersHint);
+    QCOMPARE(hint->text(), PlayersTab::PlayersHint);
     QCOMPARE(!banner->lblMsg(0)->isHidden(), playerCount == 0);
 
     // A stop while no reply comes leaves the roster greyed under the usual hint.
@@ -659,7 +666,7 @@ void TestMonitor::silentServerGreysTheRoster() {
     QVERIFY(!p->rosterLive());
     rig.click(p->cmdStop());
     QVERIFY(!p->rosterLive());
-    QCOMPARE(hint->text(), form1::PlayersHint);
+    QCOMPARE(hint->text(), PlayersTab::PlayersHint);
 }
 
 void TestMonitor::stopDuringTheLookupLeavesTheConsoleClosed() {

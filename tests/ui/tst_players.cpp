@@ -1,30 +1,32 @@
-// The Players tab's roster grid and the player display offscreen, fed finished status
-// cycles directly: sorting by the header, column 0's width, the map label, the counts and
-// the "No" / "Players" notice of an empty server.
+// The Players tab's roster grid and the player display offscreen, built with a server
+// context and no main window, fed finished status cycles directly: sorting by the header,
+// column 0's width, the map label, the counts, the "No" / "Players" notice of an empty
+// server, and the session buttons following the context.
 
 #include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialogs.h"
 #include "support/statusfixtures.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
 #include "ui/banner.h"
 #include "ui/fonts.h"
-#include "ui/form1.h"
 #include "ui/imagelist.h"
-#include "ui/mapstab.h"
-#include "ui/monitorsession.h"
+#include "ui/layout.h"
+#include "ui/picturebox.h"
+#include "ui/playercounts.h"
 #include "ui/playerdisplay.h"
 #include "ui/playerstab.h"
+#include "ui/tabindex.h"
 #include "ui/twips.h"
+
+#include "profiles/profile.h"
+#include "server/servercontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -61,10 +63,7 @@ class TestPlayers : public QObject {
 private slots:
     void initTestCase() { Fonts::registerSubstitutes(); }
     void init();
-    void cleanup() {
-        m_window.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void workedExampleOnScreen();
     void sortingByHeaderPress();
@@ -77,13 +76,42 @@ private slots:
     void emptyServerNoticeWaitsWhileOptionsIsUp();
     void cellToolTipShowsTheWholeRow_data();
     void cellToolTipShowsTheWholeRow();
+    void sessionButtonsFollowTheContext();
 
 private:
-    PlayerDisplay *display() const { return m_window->monitorSession()->display(); }
-    RosterTableModel *model() const { return m_window->playersTab()->rosterModel(); }
-    QHeaderView *header() const {
-        return m_window->playersTab()->flexgridStats()->horizontalHeader();
-    }
+    // The Players tab, the count area, the banner and the display on a bare window, with
+    // the context they share.
+    struct Rig {
+        explicit Rig(FakeClock *clock) {
+            env.clock = clock;
+            host.resize(Twips::size(Layout::WindowWidth, Layout::WindowHeight));
+            bannerArea = new PictureBox(QStringLiteral("pctFlexBut_1"), &host);
+            Twips::place(bannerArea, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
+                         Layout::BannerHeight);
+            images = std::make_unique<ImageList>(bannerArea->size(), 1.0);
+            banner = new Banner(bannerArea, images.get(), clock, &host);
+            players = new PlayersTab(&host);
+            players->setUpRosterGrid();
+            counts = new PlayerCounts(&host);
+            display = new PlayerDisplay(context, *players, *counts, *banner, &host);
+            players->followSession(context);
+            host.show();
+        }
+        Environment env;
+        ActiveSettings settings;
+        ServerContext context{env, settings};
+        QWidget host;
+        PictureBox *bannerArea;
+        std::unique_ptr<ImageList> images;
+        Banner *banner;
+        PlayersTab *players;
+        PlayerCounts *counts;
+        PlayerDisplay *display;
+    };
+
+    PlayerDisplay *display() const { return m_rig->display; }
+    RosterTableModel *model() const { return m_rig->players->rosterModel(); }
+    QHeaderView *header() const { return m_rig->players->flexgridStats()->horizontalHeader(); }
     QStringList column(int c) const {
         QStringList out;
         for (int row = 0; row < model()->rowCount(); ++row)
@@ -97,23 +125,12 @@ private:
         QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, at);
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
     FakeClock m_clock{10000};
-    FakeDialogs m_dialogs;
-    FakeDesktop m_desktop;
-    std::unique_ptr<form1> m_window;
+    std::unique_ptr<Rig> m_rig;
 };
 
 void TestPlayers::init() {
-    m_folder = std::make_unique<QTemporaryDir>();
-    Environment env;
-    env.clock = &m_clock;
-    env.dialogs = &m_dialogs;
-    env.desktop = &m_desktop;
-    env.programFolder = m_folder->path();
-    m_window = std::make_unique<form1>(env);
-    m_window->Form_Load();
-    m_window->show();
+    m_rig = std::make_unique<Rig>(&m_clock);
 }
 
 void TestPlayers::workedExampleOnScreen() {
@@ -121,28 +138,25 @@ void TestPlayers::workedExampleOnScreen() {
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     display()->UpdatePlayerDisplay(
         snapshot({player("Al", 5, 7, 2, 60, 1), player("Bob", 3, 4, 1, 50, 2)}));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
+    QCOMPARE(m_rig->context.windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
     QCOMPARE(column(RosterTableModel::NameColumn), (QStringList{"Al", "Bob"}));
     QCOMPARE(column(RosterTableModel::TeamColumn), (QStringList{"Axis", "Allied"}));
     QCOMPARE(column(RosterTableModel::ConsoleIdColumn), (QStringList{"-1", "-1"}));
-    QCOMPARE(m_window->lblAxis()->text(), QStringLiteral("1"));
-    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("1"));
-    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("2/32"));
-    QCOMPARE(m_window->lblMap()->text(), QStringLiteral("wake"));
+    QCOMPARE(m_rig->counts->lblAxis()->text(), QStringLiteral("1"));
+    QCOMPARE(m_rig->counts->lblAllied()->text(), QStringLiteral("1"));
+    QCOMPARE(m_rig->counts->lblTotPlayers()->text(), QStringLiteral("2/32"));
+    QCOMPARE(m_rig->counts->lblMap()->text(), QStringLiteral("wake"));
     const QModelIndex team = model()->index(0, RosterTableModel::TeamColumn);
     QCOMPARE(model()->data(team, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
-             QIcon(m_window->ImageList1()->image(ImageList::Axis)).pixmap(16).toImage());
+             QIcon(m_rig->images.get()->image(ImageList::Axis)).pixmap(16).toImage());
     // Players that the counts announce but the reply leaves out count as allied.
     StatusSnapshot s = snapshot({player("Al", 5, 7, 2, 60, 1)});
     s.status.NumPlayers = 3;
     display()->UpdatePlayerDisplay(s);
-    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("2"));
-    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("3/32"));
-    // The end of a cycle enables what its start disabled.
-    for (QWidget *button : std::initializer_list<QWidget *>{m_window->playersTab()->cmdRefresh(),
-                                                            m_window->adminTab()->cmdRetrieve(),
-                                                            m_window->mapsTab()->cmdRetrieve()})
-        QVERIFY(button->isEnabled());
+    QCOMPARE(m_rig->counts->lblAllied()->text(), QStringLiteral("2"));
+    QCOMPARE(m_rig->counts->lblTotPlayers()->text(), QStringLiteral("3/32"));
+    QCOMPARE(m_rig->context.serverStatus().MapName, QStringLiteral("wake"));
+    QCOMPARE(m_rig->context.serverStatus().NumPlayers, 3);
 }
 
 void TestPlayers::sortingByHeaderPress() {
@@ -155,8 +169,8 @@ void TestPlayers::sortingByHeaderPress() {
         snapshot({player("carl", 10, 1, 5, 90, 1), player("Al", 30, 3, 2, 60, 1),
                   player("bob", 20, 2, 9, 120, 2)}));
     QCOMPARE(column(RosterTableModel::NameColumn), (QStringList{"Al", "bob", "carl"}));
-    const QPixmap ascending = m_window->ImageList1()->image(ImageList::SortAscending);
-    const QPixmap descending = m_window->ImageList1()->image(ImageList::SortDescending);
+    const QPixmap ascending = m_rig->images.get()->image(ImageList::SortAscending);
+    const QPixmap descending = m_rig->images.get()->image(ImageList::SortDescending);
     const auto mark = [this](int section) {
         return model()->headerData(section, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
     };
@@ -221,7 +235,7 @@ void TestPlayers::mapLabel() {
     QFETCH(int, points);
     QFETCH(bool, bold);
     display()->UpdatePlayerDisplay(snapshot(crowd(2), map));
-    QLabel *label = m_window->lblMap();
+    QLabel *label = m_rig->counts->lblMap();
     QCOMPARE(label->text(), map);
     QCOMPARE(label->font().family(), family);
     QCOMPARE(label->font().pointSize(), points);
@@ -235,7 +249,7 @@ void TestPlayers::mapLabel() {
 
 void TestPlayers::mapChangeMarksTheNextMap() {
     QStringList marked;
-    display()->setMarkNextMap([this, &marked] { marked << m_window->lblMap()->text(); });
+    display()->setMarkNextMap([this, &marked] { marked << m_rig->counts->lblMap()->text(); });
     display()->UpdatePlayerDisplay(snapshot(crowd(2), "wake"));
     display()->UpdatePlayerDisplay(snapshot(crowd(2), "WAKE"));
     display()->UpdatePlayerDisplay(snapshot({}, "berlin"));
@@ -246,7 +260,7 @@ void TestPlayers::mapChangeMarksTheNextMap() {
 }
 
 void TestPlayers::emptyServerNoticeComesAndGoes() {
-    Banner *banner = m_window->banner();
+    Banner *banner = m_rig->banner;
     display()->UpdatePlayerDisplay(snapshot(crowd(3)));
     display()->UpdatePlayerDisplay(snapshot({}, "wake", 24));
     QCOMPARE(model()->rowCount(), 0);
@@ -256,10 +270,10 @@ void TestPlayers::emptyServerNoticeComesAndGoes() {
     QVERIFY(banner->lblMsg(0)->isPulsing() && banner->lblMsg(1)->isPulsing());
     QVERIFY(banner->lblInfo()->isHidden());
     QVERIFY(banner->hasBackground(0));
-    QCOMPARE(m_window->lblTotPlayers()->text(), QStringLiteral("0/24"));
-    QCOMPARE(m_window->lblAxis()->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->lblAllied()->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
+    QCOMPARE(m_rig->counts->lblTotPlayers()->text(), QStringLiteral("0/24"));
+    QCOMPARE(m_rig->counts->lblAxis()->text(), QStringLiteral("0"));
+    QCOMPARE(m_rig->counts->lblAllied()->text(), QStringLiteral("0"));
+    QCOMPARE(m_rig->context.windowTitle(), QStringLiteral("VARN Sentrel - Test Server"));
 
     display()->UpdatePlayerDisplay(snapshot(crowd(1)));
     QVERIFY(banner->lblMsg(0)->isHidden() && banner->lblMsg(1)->isHidden());
@@ -269,8 +283,11 @@ void TestPlayers::emptyServerNoticeComesAndGoes() {
 }
 
 void TestPlayers::emptyServerNoticeWaitsWhileOptionsIsUp() {
-    Banner *banner = m_window->banner();
-    m_window->pressTab(form1::OptionsTabIndex);
+    Banner *banner = m_rig->banner;
+    // What the Options tab does to the banner when it comes up.
+    display()->setCurrentTab(TabIndex::Options);
+    banner->setBackground(ImageList::BannerOptions);
+    banner->lblInfo()->hide();
     display()->UpdatePlayerDisplay(snapshot({}));
     QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Players"));
     QVERIFY(banner->lblMsg(0)->isHidden());
@@ -304,7 +321,7 @@ void TestPlayers::cellToolTipShowsTheWholeRow() {
     QFETCH(PlayerRecord, record);
     QFETCH(QString, shown);
     display()->UpdatePlayerDisplay(snapshot({record}));
-    QTableView *grid = m_window->playersTab()->flexgridStats();
+    QTableView *grid = m_rig->players->flexgridStats();
     for (int c = 0; c < RosterTableModel::ColumnCount; ++c) {
         const QString tip = grid->model()->index(0, c).data(Qt::ToolTipRole).toString();
         // A tooltip shows rich text when it looks like markup; plain text otherwise.
@@ -315,6 +332,32 @@ void TestPlayers::cellToolTipShowsTheWholeRow() {
             document.setPlainText(tip);
         QCOMPARE(document.toPlainText(), shown);
     }
+}
+
+void TestPlayers::sessionButtonsFollowTheContext() {
+    using State = ServerContext::SessionState;
+    PlayersTab *tab = m_rig->players;
+    ServerContext &context = m_rig->context;
+    const auto shown = [tab] {
+        return QList<bool>{tab->cmdStart()->isVisible(), tab->cmdStart()->isEnabled(),
+                           tab->cmdStop()->isVisible(), tab->cmdReLogin()->isEnabled(),
+                           tab->cmdRefresh()->isEnabled()};
+    };
+    QCOMPARE(shown(), (QList<bool>{true, true, false, false, false}));
+    context.setState(State::Starting);
+    QCOMPARE(shown(), (QList<bool>{true, false, false, false, false}));
+    context.setStatusCycleOpen(true);
+    context.setState(State::Monitoring);
+    QCOMPARE(shown(), (QList<bool>{false, false, true, true, false}));
+    // The end of a cycle enables Refresh, the start of the next disables it again.
+    display()->UpdatePlayerDisplay(snapshot(crowd(2)));
+    QVERIFY(tab->cmdRefresh()->isEnabled());
+    display()->statusQueryStarted();
+    QVERIFY(!tab->cmdRefresh()->isEnabled());
+    display()->statusCycleEnded();
+    QVERIFY(tab->cmdRefresh()->isEnabled());
+    context.setState(State::NotConnected);
+    QCOMPARE(shown(), (QList<bool>{true, true, false, false, false}));
 }
 
 QTEST_MAIN(TestPlayers)
