@@ -104,11 +104,6 @@ public:
     ActionButton *cmdHelp() const { return m_cmdHelp; }
     PictureBox *pctFlexBut1() const { return m_bannerArea; }
     PlayerCounts *playerCounts() const { return m_counts; }
-    PictureBox *pctLabels() const;
-    QLabel *lblAxis() const;
-    QLabel *lblAllied() const;
-    QLabel *lblTotPlayers() const;
-    QLabel *lblMap() const;
     QTimer *tmrRefresh() const;
     QTimer *tmrPause() const { return m_tmrPause; }
 
@@ -125,7 +120,6 @@ private:
     void buildSideButtons();
     void buildControllers();
     void buildBannerArea();
-    void applyPalette();
     void applyDesignSize();
     void placePanelsAndStrips();
     void paintBackdrops();

@@ -6,7 +6,7 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/anilabel.cpp ${CMAKE_CURRENT_LIST_DIR}/anilabel.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork.cpp ${CMAKE_CURRENT_LIST_DIR}/artwork.h
     ${CMAKE_CURRENT_LIST_DIR}/banner.cpp ${CMAKE_CURRENT_LIST_DIR}/banner.h
-    ${CMAKE_CURRENT_LIST_DIR}/colors.h
+    ${CMAKE_CURRENT_LIST_DIR}/colors.cpp ${CMAKE_CURRENT_LIST_DIR}/colors.h
     ${CMAKE_CURRENT_LIST_DIR}/filelistbox.cpp ${CMAKE_CURRENT_LIST_DIR}/filelistbox.h
     ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/fonts.h
     ${CMAKE_CURRENT_LIST_DIR}/form1.cpp ${CMAKE_CURRENT_LIST_DIR}/form1.h

@@ -15,6 +15,7 @@
 #include "ui/banner.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
+#include "ui/playercounts.h"
 #include "ui/gridmodels.h"
 #include "ui/imagelist.h"
 #include "ui/mapstab.h"
@@ -62,10 +63,10 @@ void fillSamples(form1 &window) {
                             player("Gefreiter Lang", 4, 4, 15, 210, 1, "", -1)});
     roster->setSort(RosterTableModel::ScoreColumn, RosterTableModel::Descending);
     roster->SortRosterGrid();
-    window.lblAxis()->setText(QStringLiteral("3"));
-    window.lblAllied()->setText(QStringLiteral("3"));
-    window.lblTotPlayers()->setText(QStringLiteral("6/32"));
-    window.lblMap()->setText(QStringLiteral("El Alamein"));
+    window.playerCounts()->lblAxis()->setText(QStringLiteral("3"));
+    window.playerCounts()->lblAllied()->setText(QStringLiteral("3"));
+    window.playerCounts()->lblTotPlayers()->setText(QStringLiteral("6/32"));
+    window.playerCounts()->lblMap()->setText(QStringLiteral("El Alamein"));
 
     SettingsModel *settings = window.adminTab()->settingsModel();
     settings->setRows({{"Round Time Limit (min)", "30"},

@@ -23,6 +23,7 @@
 #include "ui/mapstab.h"
 #include "ui/monitorsession.h"
 #include "ui/optionstab.h"
+#include "ui/playercounts.h"
 #include "ui/playerstab.h"
 #include "ui/twips.h"
 
@@ -219,10 +220,10 @@ void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
     int axis = 0;
     for (const SimPlayer &p : rig.sim.game().players())
         axis += p.team == 1;
-    QCOMPARE(rig.window->lblAxis()->text(), QString::number(axis));
-    QCOMPARE(rig.window->lblAllied()->text(), QString::number(8 - axis));
-    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("8/32"));
-    QCOMPARE(rig.window->lblMap()->text(), rig.sim.game().currentMap().name);
+    QCOMPARE(rig.window->playerCounts()->lblAxis()->text(), QString::number(axis));
+    QCOMPARE(rig.window->playerCounts()->lblAllied()->text(), QString::number(8 - axis));
+    QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("8/32"));
+    QCOMPARE(rig.window->playerCounts()->lblMap()->text(), rig.sim.game().currentMap().name);
 
     PlayersTab *p = rig.players();
     QVERIFY(p->cmdStart()->isHidden());
@@ -282,7 +283,7 @@ void TestMonitor::refreshAndTimerQueryAgain() {
     QVERIFY(rig.window->tmrRefresh()->isActive());
     QVERIFY(rig.finishCycle());
     QVERIFY(rig.column(RosterTableModel::NameColumn).contains("Latecomer"));
-    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("9/32"));
+    QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("9/32"));
     QCOMPARE(rig.listCommands(), 3);
 }
 
@@ -348,7 +349,7 @@ void TestMonitor::stopTearsTheSessionDown() {
     }
     QCOMPARE(admin->settingsModel()->rowCount(), 0);
     for (QLabel *count :
-         {rig.window->lblAxis(), rig.window->lblAllied(), rig.window->lblTotPlayers()})
+         {rig.window->playerCounts()->lblAxis(), rig.window->playerCounts()->lblAllied(), rig.window->playerCounts()->lblTotPlayers()})
         QCOMPARE(count->text(), QStringLiteral("0"));
     // The roster stays on screen, greyed so that it does not look live.
     QCOMPARE(rig.column(RosterTableModel::NameColumn), shown);
@@ -429,9 +430,9 @@ void TestMonitor::emptyServerShowsTheNotice() {
     QVERIFY(banner->lblInfo()->isHidden());
     QVERIFY(banner->hasBackground(0));
     QCOMPARE(rig.roster()->rowCount(), 0);
-    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("0/32"));
-    QCOMPARE(rig.window->lblAxis()->text(), QStringLiteral("0"));
-    QCOMPARE(rig.window->lblAllied()->text(), QStringLiteral("0"));
+    QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("0/32"));
+    QCOMPARE(rig.window->playerCounts()->lblAxis()->text(), QStringLiteral("0"));
+    QCOMPARE(rig.window->playerCounts()->lblAllied()->text(), QStringLiteral("0"));
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("VARN Sentrel - VARN Practice Server"));
     QCOMPARE(rig.listCommands(), 0);
 
@@ -444,7 +445,7 @@ void TestMonitor::emptyServerShowsTheNotice() {
     QVERIFY(banner->lblInfo()->isVisible());
     QVERIFY(banner->hasBackground(ImageList::Banner));
     QCOMPARE(rig.column(RosterTableModel::NameColumn), QStringList{"First"});
-    QCOMPARE(rig.window->lblAllied()->text(), QStringLiteral("1"));
+    QCOMPARE(rig.window->playerCounts()->lblAllied()->text(), QStringLiteral("1"));
 }
 
 void TestMonitor::sixtyFourPlayers() {
@@ -457,8 +458,8 @@ void TestMonitor::sixtyFourPlayers() {
     QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
     QVERIFY(rig.rowsMatchServer());
     QVERIFY(!rig.column(RosterTableModel::AddressColumn).join("").contains("hash"));
-    QCOMPARE(rig.window->lblTotPlayers()->text(), QStringLiteral("64/64"));
-    QCOMPARE(rig.window->lblAxis()->text().toInt() + rig.window->lblAllied()->text().toInt(), 64);
+    QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("64/64"));
+    QCOMPARE(rig.window->playerCounts()->lblAxis()->text().toInt() + rig.window->playerCounts()->lblAllied()->text().toInt(), 64);
     QCOMPARE(rig.players()->flexgridStats()->horizontalHeader()->sectionSize(0),
              Twips::toPixels(1360));
 }
