@@ -13,7 +13,7 @@
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
 #include "ui/actionbutton.h"
-#include "ui/fonts.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/monitorsession.h"
 #include "ui/playerdisplay.h"
@@ -90,7 +90,7 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Fonts::registerSubstitutes();
+    Application::prepare();
     const int cycles = argc > 1 ? std::max(10, QByteArray(argv[1]).toInt()) : 300;
 
     PracticeServerThread server(kAddress, true);
@@ -98,8 +98,8 @@ int main(int argc, char *argv[]) {
         return 1;
 
     BenchEnvironment outside(server.queryPort);
-    form1 window(outside.env);
-    window.Form_Load();
+    const std::unique_ptr<form1> loaded = Application::loadMainWindow(outside.env);
+    form1 &window = *loaded;
     window.show();
     ActiveSettings &settings = window.activeSettings();
     settings.ServerAddress = kAddress.toString();

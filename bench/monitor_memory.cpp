@@ -9,7 +9,7 @@
 // peak (VmHWM), all in MB, with the number of roster refreshes shown.
 #include "benchwindow.h"
 #include "status/statusquery.h"
-#include "ui/fonts.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/monitorsession.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Fonts::registerSubstitutes();
+    Application::prepare();
     const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
     const int refresh = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
 
@@ -71,8 +71,8 @@ int main(int argc, char *argv[]) {
     }
 
     BenchEnvironment outside(quint16(query.captured(1).toUInt()));
-    form1 window(outside.env);
-    window.Form_Load();
+    const std::unique_ptr<form1> mainWindow = Application::loadMainWindow(outside.env);
+    form1 &window = *mainWindow;
     window.show();
     ActiveSettings &settings = window.activeSettings();
     settings.ServerAddress = console.captured(1);

@@ -1,4 +1,4 @@
-#include "ui/fonts.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/systemdesktop.h"
 #include "ui/widgetdialogs.h"
@@ -6,14 +6,10 @@
 #include "util/environment.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VARN Sentrel"));
-    // One look on every desktop: the window's colours are its own.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    Fonts::registerSubstitutes();
+    Application::prepare();
 
     SystemClock clock;
     WidgetDialogs dialogs;

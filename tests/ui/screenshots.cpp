@@ -8,9 +8,7 @@
 #include "admin/banlistmodel.h"
 #include "maps/maplistmodel.h"
 #include "status/rostertablemodel.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialogs.h"
+#include "support/windowenvironment.h"
 #include "ui/admintab.h"
 #include "ui/banner.h"
 #include "ui/fonts.h"
@@ -107,7 +105,6 @@ bool save(QWidget &window, const QDir &folder, const QString &name) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         QTextStream(stderr) << "Usage: sentrel_screenshots <folder> [--wide-fonts]\n";
@@ -118,20 +115,13 @@ int main(int argc, char *argv[]) {
             QFont::insertSubstitution(family, QStringLiteral("DejaVu Sans"));
         QFont::insertSubstitution(Fonts::Serif, QStringLiteral("DejaVu Serif"));
     }
-    Fonts::registerSubstitutes();
+    Application::prepare();
     QDir folder(args.at(1));
     folder.mkpath(QStringLiteral("."));
 
-    FakeClock clock(1000);
-    FakeDialogs dialogs;
-    FakeDesktop desktop;
-    Environment env;
-    env.clock = &clock;
-    env.dialogs = &dialogs;
-    env.desktop = &desktop;
-    env.programFolder = folder.absolutePath();
-    form1 window(env);
-    window.Form_Load();
+    TestWindowEnvironment outside(folder.absolutePath(), 23000, 1000);
+    const std::unique_ptr<form1> loaded = outside.loadWindow();
+    form1 &window = *loaded;
     fillSamples(window);
     window.show();
     QCoreApplication::processEvents();

@@ -8,15 +8,12 @@
 #include "simserver.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialogs.h"
+#include "support/windowenvironment.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
 #include "ui/banner.h"
 #include "ui/colors.h"
-#include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/gridmodels.h"
 #include "ui/imagelist.h"
@@ -58,11 +55,10 @@ SimConfig staticConfig(int players) {
 
 // The window, its fakes and a practice server, with a profile that reaches the server.
 struct Rig {
-    QTemporaryDir folder;
-    FakeClock clock{10000};
-    FakeDialogs dialogs;
-    FakeDesktop desktop;
     SimServer sim;
+    TestWindowEnvironment outside;
+    FakeClock &clock = outside.clock;
+    FakeDialogs &dialogs = outside.dialogs;
     std::unique_ptr<form1> window;
     QStringList commands;
 
@@ -71,14 +67,8 @@ struct Rig {
             qFatal("practice server: %s", qPrintable(sim.errorString()));
         QObject::connect(&sim, &SimServer::commandReceived,
                          [this](const QString &, const QString &command) { commands << command; });
-        Environment env;
-        env.clock = &clock;
-        env.dialogs = &dialogs;
-        env.desktop = &desktop;
-        env.programFolder = folder.path();
-        env.queryPort = sim.queryPort();
-        window = std::make_unique<form1>(env);
-        window->Form_Load();
+        outside.env.queryPort = sim.queryPort();
+        window = outside.loadWindow();
         // As if the settings retrieval were there, so that Retrieve Settings follows the
         // session and its status cycles.
         window->context()->setRetrievalAvailable(true);
@@ -180,7 +170,7 @@ QStringList serverNames(const SimServer &sim) {
 class TestMonitor : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { Fonts::registerSubstitutes(); }
+    void initTestCase() { Application::prepare(); }
 
     void startShowsTheRosterAndEndsOnThePlayersTab();
     void refreshAndTimerQueryAgain();

@@ -3,10 +3,8 @@
 // The main window started offscreen in a program folder of its own, with dialogs that
 // answer at once, for the tests of the Options tab and the profiles in the window.
 
-#include "support/fakeclock.h"
-#include "support/fakedesktop.h"
-#include "support/fakedialogs.h"
 #include "support/profilefixtures.h"
+#include "support/windowenvironment.h"
 #include "ui/form1.h"
 #include "ui/optionstab.h"
 
@@ -22,18 +20,12 @@ using namespace ProfileFixtures;
 
 class WindowRun {
 public:
-    explicit WindowRun(const QString &folder) : m_folder(folder) {
-        env.clock = &clock;
-        env.dialogs = &dialogs;
-        env.desktop = &desktop;
-        env.programFolder = folder;
-    }
+    explicit WindowRun(const QString &folder) : outside(folder, 23000, 5000), m_folder(folder) {}
 
     // Builds the window, runs its loading and makes it the active window, so that focus
     // changes reach the fields as they do for a user.
     bool start() {
-        window = std::make_unique<form1>(env);
-        window->Form_Load();
+        window = outside.loadWindow();
         window->show();
         window->activateWindow();
         return QTest::qWaitForWindowActive(window.get());
@@ -65,10 +57,11 @@ public:
         QTest::keyClicks(field, keys);
     }
 
-    Environment env;
-    FakeClock clock{5000};
-    FakeDialogs dialogs;
-    FakeDesktop desktop;
+    TestWindowEnvironment outside;
+    Environment &env = outside.env;
+    FakeClock &clock = outside.clock;
+    FakeDialogs &dialogs = outside.dialogs;
+    FakeDesktop &desktop = outside.desktop;
     std::unique_ptr<form1> window;
 
 private:

@@ -9,6 +9,7 @@
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
+#include "ui/application.h"
 #include "ui/banner.h"
 #include "ui/fonts.h"
 #include "ui/imagelist.h"
@@ -61,7 +62,7 @@ Roster crowd(int players) {
 class TestPlayers : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { Fonts::registerSubstitutes(); }
+    void initTestCase() { Application::prepare(); }
     void init();
     void cleanup() { m_rig.reset(); }
 
