@@ -1,11 +1,16 @@
 #include "servercontext.h"
 
+#include "admin/banlistmodel.h"
 #include "console/bfcp.h"
+#include "maps/maplistmodel.h"
 
 ServerContext::ServerContext(const Environment &env, ActiveSettings &settings, QObject *parent)
-    : QObject(parent), m_env(env), m_settings(settings), m_bfcon(new BFCP(this)) {
+    : QObject(parent), m_env(env), m_settings(settings), m_bfcon(new BFCP(this)),
+      m_mapList(new MapListModel(this)), m_banlist(new BanlistModel(this)) {
     setObjectName(QStringLiteral("ServerContext"));
     m_bfcon->setObjectName(QStringLiteral("BfCon"));
+    m_mapList->setObjectName(QStringLiteral("lstMapsModel"));
+    m_banlist->setObjectName(QStringLiteral("flexgridKicksBansModel"));
 }
 
 ServerContext::~ServerContext() = default;

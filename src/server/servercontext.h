@@ -8,6 +8,8 @@
 #include <QString>
 
 class BFCP;
+class BanlistModel;
+class MapListModel;
 class Clock;
 class ConsoleLog;
 class Dialogs;
@@ -25,7 +27,8 @@ struct SelectedPlayer {
 // settings of the profile in use, the server's values of the last status cycle, the
 // selected player, the banner and console log the controllers report to, the dialogs
 // and the clock. The window builds one and hands it to each controller; the controllers
-// never reach into the window.
+// never reach into the window. The context owns the console session and the map list
+// and banlist models.
 //
 // The context also carries the session's state, so that each tab enables its own
 // controls from the signals below instead of being switched from outside.
@@ -35,8 +38,7 @@ public:
     enum class SessionState { NotConnected, Starting, Monitoring };
     Q_ENUM(SessionState)
 
-    // The environment and the settings must outlive the context; the context owns the
-    // console session.
+    // The environment and the settings must outlive the context.
     ServerContext(const Environment &env, ActiveSettings &settings, QObject *parent = nullptr);
     ~ServerContext() override;
 
@@ -50,6 +52,10 @@ public:
     // HostName, MapName, NumPlayers and MaxPlayers of the last status reply.
     const ServerStatus &serverStatus() const { return m_status; }
     void setServerStatus(const ServerStatus &status);
+
+    // The server's map rotation and banlist as the last retrieval read them.
+    MapListModel *mapList() const { return m_mapList; }
+    BanlistModel *banlist() const { return m_banlist; }
 
     SelectedPlayer &selectedPlayer() { return m_selected; }
     const SelectedPlayer &selectedPlayer() const { return m_selected; }
@@ -90,6 +96,8 @@ private:
     Environment m_env;
     ActiveSettings &m_settings;
     BFCP *m_bfcon;
+    MapListModel *m_mapList;
+    BanlistModel *m_banlist;
     ServerStatus m_status;
     SelectedPlayer m_selected;
     StatusBanner *m_banner = nullptr;

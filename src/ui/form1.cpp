@@ -81,7 +81,7 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
 
     m_players = new PlayersTab(this);
     m_admin = new AdminTab(this);
-    m_maps = new MapsTab(this);
+    m_maps = new MapsTab(this, *m_context->mapList(), *m_context->banlist());
     m_options = new OptionsTab(this, m_env, m_profile, m_profileList);
     buildTabButtons();
     m_counts = new PlayerCounts(this);

@@ -32,9 +32,10 @@ constexpr MapButton MapButtons[3] = {
 
 } // namespace
 
-MapsTab::MapsTab(QWidget *window)
+MapsTab::MapsTab(QWidget *window, MapListModel &maps, BanlistModel &bans)
     : QObject(window), m_panel(new PictureBox(QStringLiteral("pctTab_1"), window)),
-      m_strip(new PictureBox(QStringLiteral("pctFlexBut_3"), window)) {
+      m_strip(new PictureBox(QStringLiteral("pctFlexBut_3"), window)), m_mapList(&maps),
+      m_model(&bans) {
     setObjectName(QStringLiteral("MapsTab"));
     placeTabParts(m_panel, m_strip, Layout::PanelLeftPlayersMaps, QStringLiteral("Maps/Bans"));
     buildPanel();
@@ -50,7 +51,6 @@ void MapsTab::buildPanel() {
     Widgets::label(m_panel, QStringLiteral("label1_9"), QStringLiteral("Maps:"), 0, 0, 1500);
     m_lstMaps = new QListView(m_panel);
     m_lstMaps->setObjectName(QStringLiteral("lstMaps"));
-    m_mapList = new MapListModel(m_lstMaps);
     m_lstMaps->setModel(m_mapList);
     m_lstMaps->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lstMaps->setAccessibleName(QStringLiteral("Maps"));
@@ -68,7 +68,6 @@ void MapsTab::buildPanel() {
     m_banlistLabel = Widgets::label(m_panel, QStringLiteral("label1_10"),
                                     QStringLiteral("Banlist:"), 0, 2460, 2500);
     m_grid = Widgets::grid(m_panel, QStringLiteral("flexgridKicksBans"), QStringLiteral("Banlist"));
-    m_model = new BanlistModel(m_grid);
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->hide();
     // The two columns are designed to fill the panel's width; a scroll bar for the last

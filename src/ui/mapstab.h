@@ -18,7 +18,8 @@ class ServerContext;
 class MapsTab : public QObject {
     Q_OBJECT
 public:
-    explicit MapsTab(QWidget *window);
+    // The models are the server context's; they must outlive the tab.
+    MapsTab(QWidget *window, MapListModel &maps, BanlistModel &bans);
 
     // Retrieve Settings follows the context.
     void followSession(const ServerContext &context);
