@@ -1,7 +1,7 @@
 #include "automsgfile.h"
 
-#include "profiles/recordformat.h"
-#include "profiles/storedfile.h"
+#include "storage/recordformat.h"
+#include "storage/storedfile.h"
 #include "util/links.h"
 
 #include <QDir>

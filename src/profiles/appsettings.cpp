@@ -2,8 +2,8 @@
 
 #include "profile.h"
 #include "profilelist.h"
-#include "recordformat.h"
-#include "storedfile.h"
+#include "storage/recordformat.h"
+#include "storage/storedfile.h"
 #include "util/dialogs.h"
 
 #include <QDir>

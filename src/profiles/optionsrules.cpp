@@ -1,6 +1,6 @@
 #include "optionsrules.h"
 
-#include "recordformat.h"
+#include "storage/recordformat.h"
 
 #include <limits>
 #include <utility>

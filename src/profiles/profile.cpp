@@ -1,7 +1,7 @@
 #include "profile.h"
 
-#include "recordformat.h"
-#include "storedfile.h"
+#include "storage/recordformat.h"
+#include "storage/storedfile.h"
 #include "util/dialogs.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "profilelist.h"
 
 #include "automsg/automsgfile.h"
-#include "storedfile.h"
+#include "storage/storedfile.h"
 #include "util/dialogs.h"
 
 #include <QDir>

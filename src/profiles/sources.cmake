@@ -1,6 +1,4 @@
 target_sources(sentrel_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/recordformat.cpp ${CMAKE_CURRENT_LIST_DIR}/recordformat.h
-    ${CMAKE_CURRENT_LIST_DIR}/storedfile.cpp ${CMAKE_CURRENT_LIST_DIR}/storedfile.h
     ${CMAKE_CURRENT_LIST_DIR}/profilename.cpp ${CMAKE_CURRENT_LIST_DIR}/profilename.h
     ${CMAKE_CURRENT_LIST_DIR}/profile.cpp ${CMAKE_CURRENT_LIST_DIR}/profile.h
     ${CMAKE_CURRENT_LIST_DIR}/profilelist.cpp ${CMAKE_CURRENT_LIST_DIR}/profilelist.h

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a record file, and checks that the reader always moves on,
 // never makes up more records than the bytes allow, and that any text without a double
 // quote survives being written and read back.
-#include "profiles/recordformat.h"
+#include "storage/recordformat.h"
 #include "util/cp1252.h"
 
 #include <cstddef>

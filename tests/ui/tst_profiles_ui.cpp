@@ -1,7 +1,7 @@
 #include "tst_options_fixture.h"
 
 #include "automsg/automsgfile.h"
-#include "profiles/recordformat.h"
+#include "storage/recordformat.h"
 #include "ui/actionbutton.h"
 
 #include <QClipboard>

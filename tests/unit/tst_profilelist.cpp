@@ -1,6 +1,6 @@
 #include "automsg/automsgfile.h"
 #include "profiles/profilelist.h"
-#include "profiles/recordformat.h"
+#include "storage/recordformat.h"
 #include "support/fakedialogs.h"
 #include "support/profilefixtures.h"
 

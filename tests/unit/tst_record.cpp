@@ -1,5 +1,5 @@
 #include "automsg/automsgfile.h"
-#include "profiles/recordformat.h"
+#include "storage/recordformat.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "profiles/storedfile.h"
+#include "storage/storedfile.h"
 #include "support/profilefixtures.h"
 
 #include <QDir>
