@@ -98,7 +98,7 @@ int main(int argc, char *argv[]) {
         return 1;
 
     BenchEnvironment outside(server.queryPort);
-    const std::unique_ptr<form1> loaded = Application::loadMainWindow(outside.env);
+    const std::unique_ptr<form1> loaded = form1::load(outside.env);
     form1 &window = *loaded;
     window.show();
     ActiveSettings &settings = window.activeSettings();

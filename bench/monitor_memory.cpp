@@ -71,7 +71,7 @@ int main(int argc, char *argv[]) {
     }
 
     BenchEnvironment outside(quint16(query.captured(1).toUInt()));
-    const std::unique_ptr<form1> mainWindow = Application::loadMainWindow(outside.env);
+    const std::unique_ptr<form1> mainWindow = form1::load(outside.env);
     form1 &window = *mainWindow;
     window.show();
     ActiveSettings &settings = window.activeSettings();

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <memory>
-
-class form1;
-struct Environment;
-
 // What every program that shows the main window does first and then: the program, the
 // tests that build the window and the benchmarks.
 namespace Application {
@@ -12,9 +7,5 @@ namespace Application {
 // The application's name, one look on every desktop (the window's colours are its own)
 // and the stand-ins for the design's fonts. Call once, after the QApplication exists.
 void prepare();
-
-// The main window built and loaded (Form_Load) as the program starts it, not yet shown.
-// The environment's objects must outlive the window.
-std::unique_ptr<form1> loadMainWindow(const Environment &env);
 
 } // namespace Application

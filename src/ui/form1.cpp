@@ -105,6 +105,12 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
 
 form1::~form1() = default;
 
+std::unique_ptr<form1> form1::load(const Environment &env) {
+    auto window = std::make_unique<form1>(env);
+    window->Form_Load();
+    return window;
+}
+
 void form1::buildTabButtons() {
     m_tabGroup = new QButtonGroup(this);
     m_tabGroup->setObjectName(QStringLiteral("cmdTABGroup"));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 class ActionButton;
@@ -58,6 +59,10 @@ public:
 
     explicit form1(const Environment &env, QWidget *parent = nullptr);
     ~form1() override;
+
+    // The window built and loaded (Form_Load) as the program starts it, not yet shown.
+    // The environment's objects must outlive the window.
+    static std::unique_ptr<form1> load(const Environment &env);
 
     void Form_Load();
     void Form_Activate();

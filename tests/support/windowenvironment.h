@@ -7,7 +7,6 @@
 #include "support/fakeclock.h"
 #include "support/fakedesktop.h"
 #include "support/fakedialogs.h"
-#include "ui/application.h"
 #include "ui/form1.h"
 #include "util/environment.h"
 
@@ -27,7 +26,7 @@ struct TestWindowEnvironment {
     }
 
     // The window built and loaded as the program starts it, not yet shown.
-    std::unique_ptr<form1> loadWindow() const { return Application::loadMainWindow(env); }
+    std::unique_ptr<form1> loadWindow() const { return form1::load(env); }
 
     QTemporaryDir temporary;
     FakeClock clock;

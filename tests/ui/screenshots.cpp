@@ -10,6 +10,7 @@
 #include "status/rostertablemodel.h"
 #include "support/windowenvironment.h"
 #include "ui/admintab.h"
+#include "ui/application.h"
 #include "ui/banner.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"

@@ -11,6 +11,7 @@
 #include "support/windowenvironment.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
+#include "ui/application.h"
 #include "ui/anilabel.h"
 #include "ui/banner.h"
 #include "ui/colors.h"
