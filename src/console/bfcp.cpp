@@ -171,15 +171,14 @@ bool BFCP::sendBytes(const QByteArray &bytes) {
 
 void BFCP::onReadyRead() {
     // The socket is unbuffered: reading is also how a close by the server shows (a read
-    // that finds the end), so read rather than count bytes first. A short read has
-    // emptied the socket; whatever comes later announces itself again.
+    // that finds the end), so read rather than count bytes first, and read until a read
+    // finds nothing. A close that came with the last bytes (a server that hangs up
+    // right after the session key) is announced no more once those bytes are read.
     constexpr qint64 kChunk = 64 * 1024;
-    bool more = true;
-    while (more && m_socket->state() != QAbstractSocket::UnconnectedState) {
+    while (m_socket->state() != QAbstractSocket::UnconnectedState) {
         const QByteArray data = m_socket->read(kChunk);
         if (data.isEmpty())
             break;
-        more = data.size() == kChunk;
         ++m_progress;
         QByteArrayView rest(data);
         switch (m_mode) {

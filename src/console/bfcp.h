@@ -58,6 +58,9 @@ public:
     // Sends the credentials; true when the server accepts them. Empty arguments use the
     // stored ones, others replace them. A refused log-in leaves the connection open.
     QCoro::Task<bool> Login(QString username = {}, QString password = {});
+    // The byte the server answered the last log-in with; none when no answer came (the
+    // server closed the connection or stayed silent), which is not a refusal.
+    std::optional<quint8> loginVerdict() const { return m_verdict; }
     // Closes the connection; true once it is closed (also when it already was).
     bool Disconnect();
 

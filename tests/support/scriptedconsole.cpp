@@ -34,6 +34,8 @@ void ScriptedConsole::onConnection() {
             s->write(beforeKey);
         if (sendKey)
             s->write(keyBytes);
+        if (hangUp == HangUp::AfterKey)
+            s->disconnectFromHost();
     }
 }
 
@@ -92,7 +94,15 @@ void ScriptedConsole::onData() {
         m_stage = 1;
     if (m_stage == 1 && takeCredential(password)) {
         m_stage = 2;
+        if (hangUp == HangUp::AfterCredentials) {
+            m_client->disconnectFromHost();
+            return;
+        }
         m_client->write(QByteArray(1, char(verdict)) + afterVerdict);
+        if (hangUp == HangUp::AfterVerdict) {
+            m_client->disconnectFromHost();
+            return;
+        }
     }
     while (m_stage == 2 && m_in.size() >= 4) {
         const qint32 count = qFromLittleEndian<qint32>(m_in.constData());

@@ -30,6 +30,9 @@ public:
     QByteArray beforeKey;    // sent ahead of the key
     QByteArray afterVerdict; // stray bytes right after the verdict
     quint8 verdict = 0x01;
+    // Where the server hangs up instead of going on with the log-in.
+    enum class HangUp { Never, AfterKey, AfterCredentials, AfterVerdict };
+    HangUp hangUp = HangUp::Never;
     // How a reply goes out: in pieces of this many bytes (0 = one write), and whether
     // the connection closes after this many bytes of it (-1 = never).
     int pieceSize = 0;
