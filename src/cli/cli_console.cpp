@@ -2,28 +2,80 @@
 
 #include "cli/password.h"
 #include "console/bfcp.h"
+#include "util/cp1252.h"
 
+#include <QAbstractSocket>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
-enum Exit { Ok = 0, Usage = 1, NoConnection = 2, Refused = 3, NoReply = 4 };
+enum Exit { Ok = 0, Usage = 1, NoConnection = 2, Refused = 3, NoReply = 4, ServerError = 5 };
+
+// Connecting has its own limit: the --wait limit is for a server that stops making
+// progress, and a handshake across the world may take longer than a reply.
+constexpr int kConnectLimitMs = 10000;
 
 QTextStream &err() {
     static QTextStream stream(stderr);
     return stream;
 }
 
-void printReply(QTextStream &out, QString reply) {
+void writeOut(const QByteArray &bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+// A reply may carry bytes that a terminal takes as commands (an escape sequence can
+// retitle or clear it, a lone CR overwrite the line): every character that does not
+// print, other than the line feed and the tab, is shown as \xHH (\uHHHH above 0xFF).
+QString escapeControls(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isPrint() || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            out += c;
+            continue;
+        }
+        const ushort code = c.unicode();
+        out += code <= 0xff ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                            : QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// The reply as the server sent it, without the trailing NUL. The batch send has turned
+// each LF into CR LF; that is undone, so both modes print the same.
+QString serverText(QString reply, bool batch) {
     if (reply.endsWith(QChar(0)))
         reply.chop(1);
-    reply.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out << reply << '\n';
-    out.flush();
+    if (batch)
+        reply.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return reply;
+}
+
+void printReply(const QString &text, bool raw) {
+    if (raw) {
+        writeOut(Cp1252::encode(text) + '\n');
+        return;
+    }
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    writeOut((escapeControls(shown) + QLatin1Char('\n')).toUtf8());
+}
+
+// The server answers a command it cannot run with "Error  (N): <line>" and
+// "Error : <message>" on two lines.
+bool isServerError(const QString &text) {
+    static const QRegularExpression form(QStringLiteral("^Error(?:  \\(\\d+\\)| ): "));
+    return form.match(text).hasMatch();
 }
 
 struct Options {
@@ -33,36 +85,99 @@ struct Options {
     QString user;
     QString password;
     bool batch = false;
+    bool raw = false;
     QStringList commands;
 };
 
+// What the socket reported while connecting and logging in, to say what went wrong.
+struct SocketNews {
+    bool connected = false;
+    std::optional<QAbstractSocket::SocketError> error;
+    QString errorText;
+};
+
+void reportNoConnection(const Options &o, const SocketNews &news) {
+    const QString where = o.host + QLatin1Char(':') + QString::number(o.port);
+    if (news.connected) {
+        if (news.error == QAbstractSocket::RemoteHostClosedError)
+            err() << where << " closed the connection before sending the session key.\n";
+        else
+            err() << where << " sent no session key within " << o.waitMs << " ms.\n";
+        return;
+    }
+    switch (news.error.value_or(QAbstractSocket::SocketTimeoutError)) {
+    case QAbstractSocket::HostNotFoundError:
+        err() << "The host name " << o.host << " is not known.\n";
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+        err() << where << " refused the connection: no remote console listens on that port.\n";
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        err() << where << " cannot be reached: no answer within " << kConnectLimitMs
+              << " ms.\n";
+        break;
+    default:
+        err() << where << " cannot be reached: " << news.errorText << ".\n";
+        break;
+    }
+}
+
 QCoro::Task<int> run(Options options) {
+    SocketNews news;
     BFCP session;
+    QObject::connect(&session, &BFCP::SocketConnect, &session, [&news] { news.connected = true; });
+    QObject::connect(&session, &BFCP::SocketLastError, &session,
+                     [&news](int code, const QString &text, int) {
+                         news.error = QAbstractSocket::SocketError(code);
+                         news.errorText = text;
+                     });
     session.setWaitLimit(std::chrono::milliseconds(options.waitMs));
+    session.setConnectLimit(std::chrono::milliseconds(kConnectLimitMs));
     session.setHostname(options.host);
     session.setPort(options.port);
     const bool connected = co_await session.Connect();
     if (!connected) {
-        err() << "Could not connect to " << options.host << ':' << options.port
-              << " or the server sent no session key.\n";
+        reportNoConnection(options, news);
         co_return NoConnection;
     }
     const bool accepted = co_await session.Login(options.user, options.password);
     if (!accepted) {
-        err() << "The server refused the log-in as " << options.user << ".\n";
+        const std::optional<quint8> verdict = session.loginVerdict();
+        const bool closed = !session.isConnected();
         session.Disconnect();
-        co_return Refused;
+        if (verdict) {
+            err() << "The server refused the log-in as " << options.user << ".\n";
+            co_return Refused;
+        }
+        if (closed)
+            err() << "The server closed the connection after the session key, before "
+                     "answering the log-in.\n";
+        else
+            err() << "The server did not answer the log-in within " << options.waitMs
+                  << " ms.\n";
+        co_return NoConnection;
     }
-    QTextStream out(stdout);
     int status = Ok;
     if (options.batch) {
         const QStringList replies = co_await session.SendCommandEx(options.commands);
+        // A reply string that never arrived is an empty text; one that printed nothing
+        // is still its NUL.
+        const qsizetype arrived =
+            std::find(replies.begin(), replies.end(), QString()) - replies.begin();
+        for (qsizetype i = 0; i < arrived; ++i) {
+            const QString text = serverText(replies[i], true);
+            printReply(text, options.raw);
+            if (isServerError(text))
+                status = ServerError;
+        }
         if (replies.isEmpty()) {
             err() << "No reply arrived for the batch of commands.\n";
             status = NoReply;
+        } else if (arrived < replies.size()) {
+            err() << "The reply to the batch of commands was cut off after " << arrived
+                  << " of its " << replies.size() << " texts.\n";
+            status = NoReply;
         }
-        for (const QString &reply : replies)
-            printReply(out, reply);
     } else {
         for (const QString &command : options.commands) {
             const QString reply = co_await session.SendCommand2(command);
@@ -71,12 +186,23 @@ QCoro::Task<int> run(Options options) {
                 status = NoReply;
                 break;
             }
-            printReply(out, reply);
+            const QString text = serverText(reply, false);
+            printReply(text, options.raw);
+            if (isServerError(text))
+                status = ServerError;
         }
     }
     session.Disconnect();
     co_return status;
 }
+
+const char kExitStatuses[] =
+    "Exit status: 0 every reply arrived; 1 usage error; 2 no connection (the host name is\n"
+    "not known, the connection was refused or the host cannot be reached), no session key,\n"
+    "or the connection closed or went silent before the log-in was answered; 3 the server\n"
+    "refused the log-in; 4 a reply did not arrive or was cut off; 5 a reply was the\n"
+    "server's error text (\"Error  (N): ...\" / \"Error : ...\"; the other commands were\n"
+    "still sent).";
 
 } // namespace
 
@@ -85,8 +211,12 @@ int runConsoleCommand(const QStringList &arguments) {
     parser.setApplicationDescription(
         QStringLiteral("Sends commands to a game server's remote console and prints each reply.\n"
                        "The password comes from --password-file, the environment variable "
-                       "SENTREL_PASSWORD, or a prompt."));
+                       "SENTREL_PASSWORD, or a prompt.\n"
+                       "Characters of a reply that do not print are shown as \\xHH unless "
+                       "--raw is given.\n") +
+        QLatin1String(kExitStatuses));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Server address."),
                                      QStringLiteral("H"));
     const QCommandLineOption portOpt(QStringLiteral("port"),
@@ -99,11 +229,15 @@ int runConsoleCommand(const QStringList &arguments) {
                                      QStringLiteral("F"));
     const QCommandLineOption batchOpt(QStringLiteral("batch"),
                                       QStringLiteral("Send all commands in one packet."));
+    const QCommandLineOption rawOpt(
+        QStringLiteral("raw"),
+        QStringLiteral("Print the replies' bytes as the server sent them (Windows-1252), "
+                       "control characters included."));
     const QCommandLineOption waitOpt(
         QStringLiteral("wait"),
         QStringLiteral("Milliseconds to wait for the server without progress (default 2000)."),
         QStringLiteral("MS"), QStringLiteral("2000"));
-    parser.addOptions({hostOpt, portOpt, userOpt, fileOpt, batchOpt, waitOpt});
+    parser.addOptions({hostOpt, portOpt, userOpt, fileOpt, batchOpt, rawOpt, waitOpt});
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("Console commands, each one argument."),
                                  QStringLiteral("COMMAND..."));
@@ -113,6 +247,9 @@ int runConsoleCommand(const QStringList &arguments) {
     args.removeAt(1);
     if (!parser.parse(args)) {
         err() << parser.errorText() << ".\n";
+        if (parser.unknownOptionNames().contains(QLatin1String("password")))
+            err() << "The password is never taken from the command line, where other users "
+                     "can read it: give --password-file or set SENTREL_PASSWORD.\n";
         return Usage;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -120,11 +257,17 @@ int runConsoleCommand(const QStringList &arguments) {
             QLatin1String("[options] COMMAND..."), QLatin1String("console [options] COMMAND..."));
         return Ok;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
+                            << QCoreApplication::applicationVersion() << '\n';
+        return Ok;
+    }
 
     Options options;
     options.host = parser.value(hostOpt);
     options.user = parser.value(userOpt);
     options.batch = parser.isSet(batchOpt);
+    options.raw = parser.isSet(rawOpt);
     options.commands = parser.positionalArguments();
     bool portOk = false;
     const uint port = parser.value(portOpt).toUInt(&portOk);
