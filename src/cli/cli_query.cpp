@@ -1,11 +1,12 @@
 #include "cli_query.h"
 
+#include "cli/cliclock.h"
 #include "status/statusquery.h"
-#include "util/clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHostInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -47,8 +48,11 @@ int runQueryCommand(const QStringList &arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Asks a game server's status query for its info and players and prints the server "
         "name, the map, the player counts and one line per player: name, score, kills, "
-        "deaths, ping and team, separated by tabs."));
+        "deaths, ping and team, separated by tabs.\n"
+        "Exit status: 0 a complete reply arrived; 1 usage error; 2 the host name is not known, "
+        "or no complete reply arrived within the wait."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption portOpt(QStringLiteral("port"),
                                      QStringLiteral("Status query port (default 23000)."),
                                      QStringLiteral("PORT"), QStringLiteral("23000"));
@@ -72,6 +76,11 @@ int runQueryCommand(const QStringList &arguments) {
                                                          QLatin1String("query [options] HOST"));
         return Ok;
     }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
+                            << QCoreApplication::applicationVersion() << '\n';
+        return Ok;
+    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1 || positional.first().isEmpty()) {
         err << "Give exactly one server address.\n";
@@ -90,9 +99,16 @@ int runQueryCommand(const QStringList &arguments) {
         return Usage;
     }
 
-    SystemClock clock;
+    // A name that does not resolve is said at once, not after the wait for a reply.
+    const QHostInfo host = QHostInfo::fromName(positional.first());
+    if (host.error() != QHostInfo::NoError || host.addresses().isEmpty()) {
+        err << "The host name " << positional.first() << " is not known.\n";
+        return NoReply;
+    }
+
+    CliClock clock;
     StatusQuery query(&clock);
-    query.setServerAddress(positional.first());
+    query.setServerAddress(host.addresses().first().toString());
     query.setQueryPort(quint16(port));
     // A script wants the answer, not the window's settle time.
     query.setSettleMs(0);
@@ -118,10 +134,13 @@ int runQueryCommand(const QStringList &arguments) {
     });
     query.SendStatusQuery(StatusQuery::kInfoRequest);
     loop.exec();
+    // The time waited is read before the clock is stopped, which moves it past any wait.
+    const qint64 waited = deadline ? waitMs : std::min<qint64>(clock.tickMs() - began, waitMs);
+    query.close();
+    clock.stop();
     if (status != Ok) {
         // The query gives up early on a reply it cannot use: name the time it really took,
         // which the deadline bounds.
-        const qint64 waited = deadline ? waitMs : std::min<qint64>(clock.tickMs() - began, waitMs);
         err << "No complete reply from " << positional.first() << " port " << port << " within "
             << waited << " ms.\n";
     }

@@ -71,6 +71,7 @@ private slots:
     void printsTheServerAndItsPlayers();
     void noReply();
     void unusableReplyNamesTheTimeItTook();
+    void unknownHost();
     void usageErrors_data();
     void usageErrors();
 };
@@ -108,6 +109,15 @@ void TestStatusQueryCli::unusableReplyNamesTheTimeItTook() {
         QRegularExpression(QStringLiteral("No complete reply .* within (\\d+) ms")).match(r.err);
     QVERIFY2(m.hasMatch(), qPrintable(r.err));
     QVERIFY2(m.captured(1).toLongLong() < 600000, qPrintable(r.err));
+}
+
+void TestStatusQueryCli::unknownHost() {
+    // Said at once: a wait as long as the test's own limit is never waited out.
+    const Run r = runCli({QStringLiteral("no-such-host.invalid"), QStringLiteral("--wait"),
+                          QStringLiteral("60000")});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QStringLiteral("The host name no-such-host.invalid is not known.\n"));
 }
 
 void TestStatusQueryCli::usageErrors_data() {
