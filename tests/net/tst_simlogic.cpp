@@ -22,8 +22,23 @@ SimConfig staticConfig(int players = 4) {
     return c;
 }
 
+// The real server's error form and messages, written out here rather than taken from the
+// practice server's own constants, so that a change to those shows.
 QString err(const QString &line, const QString &message) {
-    return SimConsole::errorText(line, message);
+    return QStringLiteral("Error  (1): %1\nError : %2\n").arg(line, message);
+}
+
+const QString kUnknown = QStringLiteral("Unknown object or method!");
+const QString kWrongSyntax = QStringLiteral("Wrong syntax!");
+const QString kPlayerNotFound = QStringLiteral("Player not found!");
+const QString kMapNotFound = QStringLiteral("Map not found!");
+
+QString tooFew(int min) {
+    return QStringLiteral("Too few arguments, the min no of arguments is %1!").arg(min);
+}
+
+QString tooMany(int max) {
+    return QStringLiteral("Too many arguments, the max no of arguments is %1!").arg(max);
 }
 
 // A datagram's fields split at backslashes, the empty first one included, as the
@@ -204,7 +219,7 @@ void TestSimLogic::settingsCatalogue() {
     }
     for (const char *setOnly : {"admin.SetNrOfRounds", "admin.SetTicketRatio"}) {
         const QString v = QString::fromLatin1(setOnly);
-        QCOMPARE(SimConsole::execute(game, v), err(v, SimConsole::tooFew(1)));
+        QCOMPARE(SimConsole::execute(game, v), err(v, tooFew(1)));
     }
 }
 
@@ -218,7 +233,7 @@ void TestSimLogic::settings_data() {
         return QStringLiteral("Value out of range, the valid range is %1 to %2!")
             .arg(QLatin1String(min), QLatin1String(max));
     };
-    const QString syntax = QString::fromLatin1(SimConsole::kWrongSyntax);
+    const QString syntax = kWrongSyntax;
     const QString tl = QStringLiteral("admin.TimeLimit");
 
     QTest::newRow("seconds") << "admin.TimeLimit 2400"
@@ -233,7 +248,7 @@ void TestSimLogic::settings_data() {
     QTest::newRow("fraction on a whole-number setting")
         << "admin.TimeLimit 1.5" << syntax << tl << "1800";
     QTest::newRow("letters") << "admin.TimeLimit abc" << syntax << tl << "1800";
-    QTest::newRow("two values") << "admin.TimeLimit 5 6" << SimConsole::tooMany(1) << tl << "1800";
+    QTest::newRow("two values") << "admin.TimeLimit 5 6" << tooMany(1) << tl << "1800";
     QTest::newRow("ratio") << "admin.soldierFFRatio 0.5"
                            << ""
                            << "admin.soldierFFRatio"
@@ -260,7 +275,7 @@ void TestSimLogic::settings_data() {
         << "admin.MaxAllowedConnectionType CTFibre" << syntax << "admin.MaxAllowedConnectionType"
         << "CTLanT1";
     QTest::newRow("connection type as displayed")
-        << "admin.MaxAllowedConnectionType Cable 256 Kbps" << SimConsole::tooMany(1)
+        << "admin.MaxAllowedConnectionType Cable 256 Kbps" << tooMany(1)
         << "admin.MaxAllowedConnectionType"
         << "CTLanT1";
     QTest::newRow("yes") << "admin.AutoBalanceTeam 1"
@@ -329,7 +344,7 @@ void TestSimLogic::settingsShowInRules() {
 void TestSimLogic::commands_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reply");
-    const QString unknown = QString::fromLatin1(SimConsole::kUnknown);
+    const QString unknown = kUnknown;
     QTest::newRow("echo") << "echo xyz"
                           << "xyz";
     QTest::newRow("echo keeps inner blanks") << "echo a  b"
@@ -341,31 +356,31 @@ void TestSimLogic::commands_data() {
     QTest::newRow("unknown") << "admin.fly" << err("admin.fly", unknown);
     QTest::newRow("unknown keeps the line as sent")
         << "Game.Dance now" << err("Game.Dance now", unknown);
-    QTest::newRow("say without text") << "game.sayall" << err("game.sayall", SimConsole::tooFew(1));
+    QTest::newRow("say without text") << "game.sayall" << err("game.sayall", tooFew(1));
     QTest::newRow("pause") << "admin.togglegamepause"
                            << "";
     QTest::newRow("pause takes no argument")
-        << "admin.togglegamepause 1" << err("admin.togglegamepause 1", SimConsole::tooMany(0));
+        << "admin.togglegamepause 1" << err("admin.togglegamepause 1", tooMany(0));
     QTest::newRow("clear") << "ADMIN.CLEARBANLIST"
                            << "";
     QTest::newRow("kick without id")
-        << "admin.kickplayer" << err("admin.kickplayer", SimConsole::tooFew(1));
+        << "admin.kickplayer" << err("admin.kickplayer", tooFew(1));
     QTest::newRow("kick of letters")
-        << "admin.kickplayer x" << err("admin.kickplayer x", SimConsole::kWrongSyntax);
+        << "admin.kickplayer x" << err("admin.kickplayer x", kWrongSyntax);
     QTest::newRow("kick of nobody")
-        << "admin.kickplayer 99" << err("admin.kickplayer 99", SimConsole::kPlayerNotFound);
+        << "admin.kickplayer 99" << err("admin.kickplayer 99", kPlayerNotFound);
     QTest::newRow("ban without address")
-        << "admin.addAddressToBanList " << err("admin.addAddressToBanList ", SimConsole::tooFew(1));
+        << "admin.addAddressToBanList " << err("admin.addAddressToBanList ", tooFew(1));
     QTest::newRow("ban of no address")
         << "admin.addAddressToBanList 10.0.0"
-        << err("admin.addAddressToBanList 10.0.0", SimConsole::kWrongSyntax);
+        << err("admin.addAddressToBanList 10.0.0", kWrongSyntax);
     QTest::newRow("ban with a bad port")
         << "admin.addAddressToBanList 10.0.0.1:70000"
-        << err("admin.addAddressToBanList 10.0.0.1:70000", SimConsole::kWrongSyntax);
+        << err("admin.addAddressToBanList 10.0.0.1:70000", kWrongSyntax);
     QTest::newRow("change to no map")
-        << "admin.changemap atlantis" << err("admin.changemap atlantis", SimConsole::kMapNotFound);
+        << "admin.changemap atlantis" << err("admin.changemap atlantis", kMapNotFound);
     QTest::newRow("next of no map")
-        << "admin.setNextLevel 99" << err("admin.setNextLevel 99", SimConsole::kMapNotFound);
+        << "admin.setNextLevel 99" << err("admin.setNextLevel 99", kMapNotFound);
 }
 
 void TestSimLogic::commands() {
@@ -592,17 +607,34 @@ void TestSimLogic::readerRejectsHostileSizes() {
 }
 
 void TestSimLogic::readerSurvivesNoise() {
-    // Random streams end as "need more" or "invalid", never in a crash or a wild read.
+    // Random streams end as "need more" or "invalid", never in a crash or a wild read, and
+    // how the bytes are split never changes what is read: byte by byte, in random pieces
+    // and whole, the same packets and the same verdict.
     SimRandom random(99);
+    bool sawInvalid = false;
+    bool sawValid = false;
     for (int round = 0; round < 2000; ++round) {
         QByteArray noise(random.range(0, 64), '\0');
         for (char &b : noise)
             b = char(random.range(0, 255));
+        // A small count first, so that some rounds get past the count into the strings.
         if (round % 3 == 0)
             noise.prepend(packet({"ConsoleMessage 0"}).left(4));
-        bool invalid = false;
-        readStream(noise, random.range(1, 8), {}, round % 2, &invalid);
+        const int credentials = round % 2;
+        bool wholeInvalid = false;
+        const QStringList whole =
+            readStream(noise, std::max<qsizetype>(noise.size(), 1), {}, credentials, &wholeInvalid);
+        for (const qsizetype step : {qsizetype(1), qsizetype(random.range(2, 8))}) {
+            bool invalid = false;
+            const QStringList read = readStream(noise, step, {}, credentials, &invalid);
+            QCOMPARE(invalid, wholeInvalid);
+            QCOMPARE(read, whole);
+        }
+        // Every item read took at least its 4-byte length or count.
+        QVERIFY(whole.size() <= noise.size() / 4);
+        (wholeInvalid ? sawInvalid : sawValid) = true;
     }
+    QVERIFY(sawInvalid && sawValid);
 }
 
 void TestSimLogic::replyEncoding() {

@@ -183,6 +183,9 @@ void TestWire::decodeCases_data() {
         << false;
     QTest::newRow("negative length") << le(1) + le(-5) << 0 << true << false;
     QTest::newRow("absurd length") << le(1) + le(0x7fffffff) << 0 << true << false;
+    // Written out rather than taken from the decoder's constant, so that raising the cap shows.
+    QTest::newRow("length just past 16 MiB")
+        << le(1) + le(16 * 1024 * 1024 + 1) << 0 << true << false;
     QTest::newRow("zero-length string") << le(1) + le(0) << 1 << false << false;
     // The cap on a whole reply: 128 full strings and 128 bytes fill it exactly.
     const QByteArray full(Wire::kMaxKeptString, 'f');
