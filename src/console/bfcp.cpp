@@ -48,11 +48,15 @@ BFCP::BFCP(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this)) {
 }
 
 BFCP::~BFCP() {
-    // Exchanges still waiting are abandoned, not resumed: their callers are going away
-    // with this object.
+    // Exchanges still waiting end now and report failure: left suspended, their
+    // coroutines would never be freed. Their callers check, as after any wait, whether
+    // they are still wanted before going on.
     m_destroying = true;
     QObject::disconnect(m_socket, nullptr, this, nullptr);
+    ++m_generation;
+    m_serving = m_nextTicket;
     m_socket->abort();
+    m_waiters.wakeAll();
 }
 
 QString BFCP::Hostname() const {

@@ -26,7 +26,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcConsole)
 // for: a second caller waits for its turn instead of mixing its bytes into the first
 // one's. Every wait is a coroutine that sleeps until the socket has news, so the window
 // stays responsive and no processor is kept busy. Disconnect ends the exchange in flight
-// and every exchange still waiting; they report failure.
+// and every exchange still waiting; they report failure. So does destroying the session.
 //
 // A reply that did not arrive in time is not forgotten: its bytes are read and dropped
 // when they come, so the next reply is read in step with its command.

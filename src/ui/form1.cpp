@@ -103,7 +103,12 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
     m_shape2->lower();
 }
 
-form1::~form1() = default;
+form1::~form1() {
+    // The monitoring session goes before the console session it uses: a start still
+    // waiting on the console then ends quietly when the console ends its waits.
+    delete m_session;
+    m_session = nullptr;
+}
 
 std::unique_ptr<form1> form1::load(const Environment &env) {
     auto window = std::make_unique<form1>(env);

@@ -2,7 +2,15 @@
 
 #include <QCoroTimer>
 
+FakeClock::~FakeClock() {
+    m_stopped = true;
+    m_now += qint64(1) << 40;
+    m_sleeping.wakeAll();
+}
+
 QCoro::Task<> FakeClock::sleepMs(qint64 ms) {
+    if (m_stopped)
+        co_return;
     const qint64 target = m_now + std::max<qint64>(ms, 0);
     m_slept += std::max<qint64>(ms, 0);
     if (m_auto) {

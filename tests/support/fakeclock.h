@@ -13,6 +13,11 @@ class FakeClock final : public QObject, public Clock {
     Q_OBJECT
 public:
     explicit FakeClock(qint64 startMs = 0) : m_now(startMs) {}
+    // Sleeps still under way when the test ends are run to their end rather than left
+    // suspended, which would leak their coroutines: time jumps past every deadline and
+    // later sleeps return at once. Their owners, gone by then, are checked by the code
+    // that slept (the clock outlives what uses it).
+    ~FakeClock() override;
 
     qint64 tickMs() const override { return m_now; }
     QCoro::Task<> sleepMs(qint64 ms) override;
@@ -30,4 +35,5 @@ private:
     qint64 m_slept = 0;
     int m_sleepers = 0;
     bool m_auto = false;
+    bool m_stopped = false;
 };
