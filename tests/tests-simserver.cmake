@@ -11,5 +11,4 @@ add_dependencies(tst_simprogram sentrel-simserver sentrel-cli)
 # Skips (exit 77) only when quakestat is not installed; ./test.sh installs it.
 add_test(NAME qstat_simserver
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/net/qstat_simserver.sh $<TARGET_FILE:sentrel-simserver>)
-set_tests_properties(qstat_simserver PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+set_tests_properties(qstat_simserver PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

@@ -270,7 +270,8 @@ void TestSimProgram::consoleClientBatch() {
              QStringLiteral("admin.MaxAllowedConnectionType"),
              QStringLiteral("admin.SetNrOfRounds"), QString()},
             QStringLiteral("admin"), true);
-    QCOMPARE(run.status, 0);
+    // Every reply arrived; one of them is the server's error text.
+    QCOMPARE(run.status, 5);
     QVERIFY2(run.out.startsWith(QLatin1String("1\n1\nCTLanT1\nError  (1): admin.SetNrOfRounds\n"
                                               "Error : Too few arguments, the min no of "
                                               "arguments is 1!\n")),
