@@ -113,8 +113,7 @@ void reportNoConnection(const Options &o, const SocketNews &news) {
         err() << where << " refused the connection: no remote console listens on that port.\n";
         break;
     case QAbstractSocket::SocketTimeoutError:
-        err() << where << " cannot be reached: no answer within " << kConnectLimitMs
-              << " ms.\n";
+        err() << where << " cannot be reached: no answer within " << kConnectLimitMs << " ms.\n";
         break;
     default:
         err() << where << " cannot be reached: " << news.errorText << ".\n";
@@ -153,8 +152,7 @@ QCoro::Task<int> run(Options options) {
             err() << "The server closed the connection after the session key, before "
                      "answering the log-in.\n";
         else
-            err() << "The server did not answer the log-in within " << options.waitMs
-                  << " ms.\n";
+            err() << "The server did not answer the log-in within " << options.waitMs << " ms.\n";
         co_return NoConnection;
     }
     int status = Ok;

@@ -144,8 +144,9 @@ void TestCliConsole::failures_data() {
     const QString local = QStringLiteral("127.0.0.1");
     QTest::newRow("nobody listening") << local << false << true << 1 << int(HangUp::Never) << false
                                       << 2 << QByteArray("refused the connection");
-    QTest::newRow("unknown host name") << "no-such-host.invalid" << true << true << 1
-                                       << int(HangUp::Never) << false << 2 << QByteArray("not known");
+    QTest::newRow("unknown host name")
+        << "no-such-host.invalid" << true << true << 1 << int(HangUp::Never) << false << 2
+        << QByteArray("not known");
     QTest::newRow("no key") << local << true << false << 1 << int(HangUp::Never) << false << 2
                             << QByteArray("no session key");
     QTest::newRow("closed right after the key")

@@ -274,10 +274,9 @@ void TestSimLogic::settings_data() {
     QTest::newRow("connection type unknown")
         << "admin.MaxAllowedConnectionType CTFibre" << syntax << "admin.MaxAllowedConnectionType"
         << "CTLanT1";
-    QTest::newRow("connection type as displayed")
-        << "admin.MaxAllowedConnectionType Cable 256 Kbps" << tooMany(1)
-        << "admin.MaxAllowedConnectionType"
-        << "CTLanT1";
+    QTest::newRow("connection type as displayed") << "admin.MaxAllowedConnectionType Cable 256 Kbps"
+                                                  << tooMany(1) << "admin.MaxAllowedConnectionType"
+                                                  << "CTLanT1";
     QTest::newRow("yes") << "admin.AutoBalanceTeam 1"
                          << ""
                          << "admin.AutoBalanceTeam"
@@ -363,17 +362,15 @@ void TestSimLogic::commands_data() {
         << "admin.togglegamepause 1" << err("admin.togglegamepause 1", tooMany(0));
     QTest::newRow("clear") << "ADMIN.CLEARBANLIST"
                            << "";
-    QTest::newRow("kick without id")
-        << "admin.kickplayer" << err("admin.kickplayer", tooFew(1));
+    QTest::newRow("kick without id") << "admin.kickplayer" << err("admin.kickplayer", tooFew(1));
     QTest::newRow("kick of letters")
         << "admin.kickplayer x" << err("admin.kickplayer x", kWrongSyntax);
     QTest::newRow("kick of nobody")
         << "admin.kickplayer 99" << err("admin.kickplayer 99", kPlayerNotFound);
     QTest::newRow("ban without address")
         << "admin.addAddressToBanList " << err("admin.addAddressToBanList ", tooFew(1));
-    QTest::newRow("ban of no address")
-        << "admin.addAddressToBanList 10.0.0"
-        << err("admin.addAddressToBanList 10.0.0", kWrongSyntax);
+    QTest::newRow("ban of no address") << "admin.addAddressToBanList 10.0.0"
+                                       << err("admin.addAddressToBanList 10.0.0", kWrongSyntax);
     QTest::newRow("ban with a bad port")
         << "admin.addAddressToBanList 10.0.0.1:70000"
         << err("admin.addAddressToBanList 10.0.0.1:70000", kWrongSyntax);
