@@ -7,3 +7,7 @@ target_compile_definitions(tst_settings_state PRIVATE
     SENTREL_CAPTURES="${CMAKE_CURRENT_LIST_DIR}/data/captures")
 
 sentrel_add_test(NAME tst_settings_sim SOURCES net/tst_settings_sim.cpp LIBS sentrel_simserver)
+
+# The Admin Settings tab: the grid's editors offscreen, and the retrieval, Apply and
+# Cancel against the practice server in this process.
+sentrel_add_test(NAME tst_settingsui SOURCES ui/tst_settingsui.cpp LIBS sentrel_ui sentrel_simserver)

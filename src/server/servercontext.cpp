@@ -49,8 +49,17 @@ void ServerContext::setRetrievalAvailable(bool available) {
     updateRetrieveAllowed();
 }
 
+void ServerContext::setRetrievalRunning(bool running) {
+    if (running == m_retrievalRunning)
+        return;
+    m_retrievalRunning = running;
+    emit retrievalRunningChanged(running);
+    updateRetrieveAllowed();
+}
+
 bool ServerContext::retrieveAllowed() const {
-    return m_retrievalAvailable && m_state == SessionState::Monitoring && !m_cycleOpen;
+    return m_retrievalAvailable && m_state == SessionState::Monitoring && !m_cycleOpen &&
+           !m_retrievalRunning;
 }
 
 void ServerContext::updateRetrieveAllowed() {

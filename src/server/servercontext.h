@@ -77,6 +77,10 @@ public:
     // "Retrieve Settings" may be pressed: monitoring, no cycle under way, and the
     // retrieval available.
     bool retrieveAllowed() const;
+    // A server state retrieval is under way: "Retrieve Settings", Pause and Join wait
+    // for its end.
+    bool retrievalRunning() const { return m_retrievalRunning; }
+    void setRetrievalRunning(bool running);
 
     // The caption the window should carry: the server's name while monitoring.
     QString windowTitle() const { return m_title; }
@@ -87,6 +91,7 @@ signals:
     void statusCycleStarted();
     void statusCycleEnded();
     void retrieveAllowedChanged(bool allowed);
+    void retrievalRunningChanged(bool running);
     void serverStatusChanged(const ServerStatus &status);
     void windowTitleChanged(const QString &title);
 
@@ -106,5 +111,6 @@ private:
     bool m_cycleOpen = false;
     bool m_retrievalAvailable = false;
     bool m_retrieveAllowed = false;
+    bool m_retrievalRunning = false;
     QString m_title;
 };

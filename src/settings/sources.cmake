@@ -6,4 +6,5 @@ target_sources(sentrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/retrieval.cpp ${CMAKE_CURRENT_LIST_DIR}/retrieval.h
     ${CMAKE_CURRENT_LIST_DIR}/apply.cpp ${CMAKE_CURRENT_LIST_DIR}/apply.h
     ${CMAKE_CURRENT_LIST_DIR}/roundcount.cpp ${CMAKE_CURRENT_LIST_DIR}/roundcount.h
+    ${CMAKE_CURRENT_LIST_DIR}/rulesquery.cpp ${CMAKE_CURRENT_LIST_DIR}/rulesquery.h
 )

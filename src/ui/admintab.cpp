@@ -2,9 +2,9 @@
 
 #include "actionbutton.h"
 #include "fonts.h"
-#include "gridmodels.h"
 #include "layout.h"
 #include "picturebox.h"
+#include "settingsgridmodel.h"
 #include "twips.h"
 #include "widgets.h"
 
@@ -62,12 +62,10 @@ void AdminTab::buildPanel() {
 
     m_grid =
         Widgets::grid(m_panel, QStringLiteral("flexgridAdmin"), QStringLiteral("Server settings"));
-    m_model = new SettingsModel(m_grid);
-    m_grid->setModel(m_model);
     m_grid->horizontalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    for (int column = SettingsModel::HelpText; column < SettingsModel::ColumnCount; ++column)
-        m_grid->setColumnHidden(column, true);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setMouseTracking(true);
     Twips::place(m_grid, 0, 420, Layout::PanelWidth, 2205);
 
     m_help = new QPlainTextEdit(m_panel);
@@ -112,10 +110,22 @@ void AdminTab::buildStrip() {
         button->setEnabled(false);
 }
 
+void AdminTab::attachSettings(SettingsGridModel *model, QAbstractItemDelegate *delegate) {
+    m_model = model;
+    m_grid->setModel(model);
+    m_grid->setItemDelegate(delegate);
+    for (int column = SettingsGridModel::HelpText; column < SettingsGridModel::ColumnCount;
+         ++column)
+        m_grid->setColumnHidden(column, true);
+    setUpSettingsGrid();
+}
+
 void AdminTab::setUpSettingsGrid() {
+    if (!m_model)
+        return;
     QHeaderView *header = m_grid->horizontalHeader();
-    header->resizeSection(SettingsModel::Label, Twips::toPixels(2815));
-    header->resizeSection(SettingsModel::Value, Twips::toPixels(1230));
+    header->resizeSection(SettingsGridModel::Label, Twips::toPixels(2815));
+    header->resizeSection(SettingsGridModel::Value, Twips::toPixels(1230));
 }
 
 ActionButton *AdminTab::cmdAdminSettings(int index) const {
@@ -137,8 +147,7 @@ void AdminTab::appendLine(const QString &line) {
 }
 
 void AdminTab::followSession(const ServerContext &context) {
-    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve,
-            &QWidget::setEnabled);
+    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve, &QWidget::setEnabled);
     connect(&context, &ServerContext::stateChanged, this,
             [this, &context] { sessionStateChanged(context); });
     m_cmdRetrieve->setEnabled(context.retrieveAllowed());
@@ -147,7 +156,8 @@ void AdminTab::followSession(const ServerContext &context) {
 void AdminTab::sessionStateChanged(const ServerContext &context) {
     if (context.state() != ServerContext::SessionState::NotConnected)
         return;
-    m_model->clear();
+    if (m_model)
+        m_model->clear();
     for (ActionButton *page : m_pageButtons) {
         page->setHighlighted(false);
         page->setEnabled(false);

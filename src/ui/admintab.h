@@ -11,7 +11,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
 class ServerContext;
-class SettingsModel;
+class QAbstractItemDelegate;
+class SettingsGridModel;
 
 // The "Admin Settings" tab: the panel pctTab(3) with the settings grid, its page buttons
 // and help box, and the console panel; and the strip pctAdminBut with Retrieve, Apply and
@@ -29,7 +30,10 @@ public:
     PictureBox *strip() const { return m_strip; }
 
     QTableView *flexgridAdmin() const { return m_grid; }
-    SettingsModel *settingsModel() const { return m_model; }
+    // The settings grid's model and editors, which the settings controller owns; the
+    // grid is empty until they are attached.
+    void attachSettings(SettingsGridModel *model, QAbstractItemDelegate *delegate);
+    SettingsGridModel *settingsModel() const { return m_model; }
     // The two visible column widths, as the window's load sets them.
     void setUpSettingsGrid();
 
@@ -57,7 +61,7 @@ private:
     PictureBox *m_panel;
     PictureBox *m_strip;
     QTableView *m_grid = nullptr;
-    SettingsModel *m_model = nullptr;
+    SettingsGridModel *m_model = nullptr;
     ActionButton *m_pageButtons[PageCount] = {};
     QButtonGroup *m_pages = nullptr;
     QPlainTextEdit *m_help = nullptr;

@@ -18,6 +18,8 @@
 #include "playercounts.h"
 #include "playerdisplay.h"
 #include "playerstab.h"
+#include "settings/catalogue.h"
+#include "settingseditor.h"
 #include "tabbutton.h"
 #include "twips.h"
 #include "widgets.h"
@@ -154,11 +156,20 @@ void form1::buildControllers() {
     m_context->setConsoleLog(m_admin);
     m_display = new PlayerDisplay(*m_context, *m_players, *m_counts, *m_banner, this);
     m_session = new MonitorSession(*m_context, *m_players, *m_display, *m_banner, this);
+    m_settings = new SettingsEditor(*m_context, *m_admin, *m_maps, *m_banner, this);
+    m_session->setRetrieveServerState(
+        [settings = m_settings] { return settings->retrieveForStart(); });
     m_players->followSession(*m_context);
     m_admin->followSession(*m_context);
     m_maps->followSession(*m_context);
 
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
+    connect(m_settings, &SettingsEditor::tabRequested, this, &form1::pressTab);
+    // Join waits while the server's state is being read.
+    connect(m_context, &ServerContext::retrievalRunningChanged, this, [this](bool running) {
+        m_cmdJoin->setEnabled(!running &&
+                              m_context->state() == ServerContext::SessionState::Monitoring);
+    });
     connect(m_context, &ServerContext::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(m_context, &ServerContext::stateChanged, this, [this](ServerContext::SessionState s) {
         const bool monitoring = s == ServerContext::SessionState::Monitoring;
@@ -269,11 +280,6 @@ void form1::paintEvent(QPaintEvent *) {
 BFCP *form1::BfCon() const {
     return m_context->BfCon();
 }
-
-
-
-
-
 
 QTimer *form1::tmrRefresh() const {
     return m_session->tmrRefresh();
@@ -408,7 +414,9 @@ void form1::connectProfiles() {
 // --- Steps that later parts of the program complete -------------------------------------
 
 void form1::buildSettingsCatalogues() {
-    // The four settings catalogues: friendly fire, miscellaneous, voting, server.
+    // The four page tables are built once, here rather than on the first page display.
+    for (int page = 0; page < Settings::kPageCount; ++page)
+        Settings::table(page);
 }
 
 void form1::readAppSettings() {

@@ -30,6 +30,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class ServerContext;
+class SettingsEditor;
 
 // The main window, titled "VARN - Sentrel" when it opens. It owns the server context
 // (with the console session BfCon) that it hands to every controller, the four tabs
@@ -96,6 +97,8 @@ public:
     BFCP *BfCon() const;
     // Start, Stop, ReLogin, Refresh and the refresh timer, with the status query WSCK.
     MonitorSession *monitorSession() const { return m_session; }
+    // The server's settings, map list and banlist: retrieval, the settings grid, Apply.
+    SettingsEditor *settingsEditor() const { return m_settings; }
     Banner *banner() const { return m_banner; }
     ImageList *ImageList1() const { return m_images; }
     PlayersTab *playersTab() const { return m_players; }
@@ -176,6 +179,7 @@ private:
     QTimer *m_tmrPause = nullptr;
     PlayerDisplay *m_display = nullptr;
     MonitorSession *m_session = nullptr;
+    SettingsEditor *m_settings = nullptr;
     QString m_gameDirectory;
     bool m_unloaded = false;
 };

@@ -12,12 +12,14 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/fonts.h
     ${CMAKE_CURRENT_LIST_DIR}/form1.cpp ${CMAKE_CURRENT_LIST_DIR}/form1.h
     ${CMAKE_CURRENT_LIST_DIR}/gamelauncher.cpp ${CMAKE_CURRENT_LIST_DIR}/gamelauncher.h
-    ${CMAKE_CURRENT_LIST_DIR}/gridmodels.cpp ${CMAKE_CURRENT_LIST_DIR}/gridmodels.h
     ${CMAKE_CURRENT_LIST_DIR}/imagelist.cpp ${CMAKE_CURRENT_LIST_DIR}/imagelist.h
     ${CMAKE_CURRENT_LIST_DIR}/layout.h
     ${CMAKE_CURRENT_LIST_DIR}/mapstab.cpp ${CMAKE_CURRENT_LIST_DIR}/mapstab.h
     ${CMAKE_CURRENT_LIST_DIR}/monitorsession.cpp ${CMAKE_CURRENT_LIST_DIR}/monitorsession.h
     ${CMAKE_CURRENT_LIST_DIR}/optionstab.cpp ${CMAKE_CURRENT_LIST_DIR}/optionstab.h
+    ${CMAKE_CURRENT_LIST_DIR}/settingsdelegate.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsdelegate.h
+    ${CMAKE_CURRENT_LIST_DIR}/settingseditor.cpp ${CMAKE_CURRENT_LIST_DIR}/settingseditor.h
+    ${CMAKE_CURRENT_LIST_DIR}/settingsgridmodel.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsgridmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/picturebox.cpp ${CMAKE_CURRENT_LIST_DIR}/picturebox.h
     ${CMAKE_CURRENT_LIST_DIR}/playercounts.cpp ${CMAKE_CURRENT_LIST_DIR}/playercounts.h
     ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.cpp ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.h

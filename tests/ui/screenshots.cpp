@@ -7,6 +7,7 @@
 
 #include "admin/banlistmodel.h"
 #include "maps/maplistmodel.h"
+#include "settings/settingsvalues.h"
 #include "status/rostertablemodel.h"
 #include "support/windowenvironment.h"
 #include "ui/admintab.h"
@@ -14,13 +15,13 @@
 #include "ui/banner.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
-#include "ui/playercounts.h"
-#include "ui/gridmodels.h"
 #include "ui/imagelist.h"
 #include "ui/mapstab.h"
 #include "ui/optionstab.h"
 #include "ui/picturebox.h"
+#include "ui/playercounts.h"
 #include "ui/playerstab.h"
+#include "ui/settingsgridmodel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,17 +68,12 @@ void fillSamples(form1 &window) {
     window.playerCounts()->lblTotPlayers()->setText(QStringLiteral("6/32"));
     window.playerCounts()->lblMap()->setText(QStringLiteral("El Alamein"));
 
-    SettingsModel *settings = window.adminTab()->settingsModel();
-    settings->setRows({{"Round Time Limit (min)", "30"},
-                       {"Score Limit (%)", "100"},
-                       {"Time To Next Wave (sec)", "15"},
-                       {"Spawn Wave Time (sec)", "15"},
-                       {"Delay Before Start (sec)", "5"},
-                       {"Bandwidth Choke Limit", "No Limit"},
-                       {"Max. Connection Type", "Lan T1"},
-                       {"Rounds Per Level", "2"},
-                       {"Server Ticket Ratio", "100"}});
-    settings->setColumnAlignment(SettingsModel::Value, Qt::AlignCenter);
+    SettingsGridModel *settings = window.adminTab()->settingsModel();
+    const char *serverValues[] = {"1800", "100", "15", "15", "5", "0", "CTLanT1", "2", "NA"};
+    for (int row = 0; row < 9; ++row)
+        settings->values().setValue(0, row, QString::fromLatin1(serverValues[row]));
+    settings->values().setValue(0, 6, QStringLiteral("CTLanT1") + QChar(u'\0'));
+    settings->showPage(0);
     window.adminTab()->txtAdminHelp()->setPlainText(
         QStringLiteral("The length of a round in minutes.\r\nRange: 0 to 240"));
     window.adminTab()->consoleLog()->setPlainText(

@@ -13,13 +13,13 @@
 #include "ui/filelistbox.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
-#include "ui/gridmodels.h"
 #include "ui/imagelist.h"
 #include "ui/layout.h"
 #include "ui/mapstab.h"
 #include "ui/optionstab.h"
 #include "ui/picturebox.h"
 #include "ui/playerstab.h"
+#include "ui/settingsgridmodel.h"
 #include "ui/twips.h"
 #include "util/links.h"
 
@@ -142,13 +142,12 @@ void TestForm1::everyControlIsThere_data() {
         "tmrRefresh", "tmrPause", "tmrElapsedTime", "ImageList1", "mnuBanlist", "mnuAction",
         "BfCon", "Shape2",
         // Players panel and strip.
-        "pctTab_0", "flexgridStats",
-        "pctCust", "txtCust", "cmdCust_0",
-        "cmdCust_1", "pctFlexBut_0", "cmdReLogin", "cmdStart", "cmdRefresh", "cmdStop",
+        "pctTab_0", "flexgridStats", "pctCust", "txtCust", "cmdCust_0", "cmdCust_1", "pctFlexBut_0",
+        "cmdReLogin", "cmdStart", "cmdRefresh", "cmdStop",
         // Admin Settings panel and strip.
         "pctTab_3", "flexgridAdmin", "cmdAdminSettings_0", "cmdAdminSettings_1",
-        "cmdAdminSettings_2", "cmdAdminSettings_3", "txtAdminHelp", "txtConsole_0",
-        "txtConsole_1", "pctAdminBut", "cmdRetrieve_0", "cmdApplySettings", "cmdCancelSettings",
+        "cmdAdminSettings_2", "cmdAdminSettings_3", "txtAdminHelp", "txtConsole_0", "txtConsole_1",
+        "pctAdminBut", "cmdRetrieve_0", "cmdApplySettings", "cmdCancelSettings",
         // Maps/Bans panel and strip.
         "pctTab_1", "lstMaps", "cmdAdminMaps_0", "cmdAdminMaps_1", "cmdAdminMaps_2", "label1_10",
         "flexgridKicksBans", "pctFlexBut_3", "cmdRetrieve_1",
@@ -440,7 +439,7 @@ void TestForm1::gridsAfterLoading() {
     QCOMPARE(settings->horizontalHeader()->sectionSize(0), Twips::toPixels(2815));
     QCOMPARE(settings->horizontalHeader()->sectionSize(1), Twips::toPixels(1230));
     QVERIFY(settings->horizontalHeader()->isHidden());
-    for (int column = 2; column < SettingsModel::ColumnCount; ++column)
+    for (int column = 2; column < SettingsGridModel::ColumnCount; ++column)
         QVERIFY(settings->isColumnHidden(column));
     auto *bans = find<QTableView>("flexgridKicksBans");
     QCOMPARE(bans->horizontalHeader()->sectionSize(0), Twips::toPixels(2000));
@@ -450,18 +449,6 @@ void TestForm1::gridsAfterLoading() {
     QVERIFY(qobject_cast<BanlistModel *>(bans->model()));
     QVERIFY(qobject_cast<MapListModel *>(find<QListView>("lstMaps")->model()));
 
-    // The settings model behaves as a model while rows come and go.
-    auto *textModel = qobject_cast<TextGridModel *>(settings->model());
-    QAbstractItemModelTester tester(textModel,
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    textModel->setRows({{"a", "1"}, {"b"}});
-    textModel->setRowCount(4);
-    textModel->setCell(3, 1, QStringLiteral("x"));
-    QCOMPARE(textModel->cell(3, 1), QStringLiteral("x"));
-    QCOMPARE(textModel->cell(1, 1), QString());
-    textModel->setRowCount(1);
-    textModel->clear();
-    QCOMPARE(textModel->rowCount(), 0);
 }
 
 void TestForm1::layoutInTwips() {

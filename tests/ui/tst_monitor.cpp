@@ -16,13 +16,13 @@
 #include "ui/banner.h"
 #include "ui/colors.h"
 #include "ui/form1.h"
-#include "ui/gridmodels.h"
 #include "ui/imagelist.h"
 #include "ui/mapstab.h"
 #include "ui/monitorsession.h"
 #include "ui/optionstab.h"
 #include "ui/playercounts.h"
 #include "ui/playerstab.h"
+#include "ui/settingsgridmodel.h"
 #include "ui/twips.h"
 
 #include <QHeaderView>
@@ -206,7 +206,8 @@ void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
     QCOMPARE(rig.column(RosterTableModel::NameColumn), sorted(serverNames(rig.sim)));
     QVERIFY(rig.rowsMatchServer());
     QCOMPARE(rig.listCommands(), 1);
-    QCOMPARE(rig.sim.queriesHandled(), quint32(2));
+    // Info and players, and the rules query of the start's settings retrieval.
+    QCOMPARE(rig.sim.queriesHandled(), quint32(3));
 
     int axis = 0;
     for (const SimPlayer &p : rig.sim.game().players())
@@ -286,7 +287,7 @@ void TestMonitor::refreshSecondsZeroMeansNoAutomaticRefresh() {
     // Refresh still asks at once, and leaves the timer off.
     rig.click(rig.players()->cmdRefresh());
     QVERIFY(rig.finishCycle());
-    QCOMPARE(rig.sim.queriesHandled(), quint32(4));
+    QCOMPARE(rig.sim.queriesHandled(), quint32(5));
     QVERIFY(!rig.window->tmrRefresh()->isActive());
 
     // A saved profile's new interval takes effect while monitoring; 0 stops it again.
@@ -307,7 +308,8 @@ void TestMonitor::stopTearsTheSessionDown() {
     QVERIFY(rig.start());
     const QStringList shown = rig.column(RosterTableModel::NameColumn);
     AdminTab *admin = rig.window->adminTab();
-    admin->settingsModel()->setRows({{"Round Time Limit (min)", "30"}});
+    // The start has read the server's settings and shows the Server page.
+    QCOMPARE(admin->settingsModel()->rowCount(), 9);
     for (int i = 0; i < AdminTab::PageCount; ++i) {
         admin->cmdAdminSettings(i)->setEnabled(true);
         admin->cmdAdminSettings(i)->setHighlighted(true);
@@ -340,7 +342,8 @@ void TestMonitor::stopTearsTheSessionDown() {
     }
     QCOMPARE(admin->settingsModel()->rowCount(), 0);
     for (QLabel *count :
-         {rig.window->playerCounts()->lblAxis(), rig.window->playerCounts()->lblAllied(), rig.window->playerCounts()->lblTotPlayers()})
+         {rig.window->playerCounts()->lblAxis(), rig.window->playerCounts()->lblAllied(),
+          rig.window->playerCounts()->lblTotPlayers()})
         QCOMPARE(count->text(), QStringLiteral("0"));
     // The roster stays on screen, greyed so that it does not look live.
     QCOMPARE(rig.column(RosterTableModel::NameColumn), shown);
@@ -450,7 +453,9 @@ void TestMonitor::sixtyFourPlayers() {
     QVERIFY(rig.rowsMatchServer());
     QVERIFY(!rig.column(RosterTableModel::AddressColumn).join("").contains("hash"));
     QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("64/64"));
-    QCOMPARE(rig.window->playerCounts()->lblAxis()->text().toInt() + rig.window->playerCounts()->lblAllied()->text().toInt(), 64);
+    QCOMPARE(rig.window->playerCounts()->lblAxis()->text().toInt() +
+                 rig.window->playerCounts()->lblAllied()->text().toInt(),
+             64);
     QCOMPARE(rig.players()->flexgridStats()->horizontalHeader()->sectionSize(0),
              Twips::toPixels(1360));
 }

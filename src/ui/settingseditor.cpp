@@ -1,0 +1,417 @@
+#include "settingseditor.h"
+
+#include "admin/banlistmodel.h"
+#include "maps/maplistmodel.h"
+
+#include "actionbutton.h"
+#include "admintab.h"
+#include "banner.h"
+#include "imagelist.h"
+#include "mapstab.h"
+#include "settingsdelegate.h"
+#include "settingsgridmodel.h"
+#include "tabindex.h"
+
+#include "console/bfcp.h"
+#include "server/servercontext.h"
+#include "settings/apply.h"
+#include "settings/catalogue.h"
+#include "settings/retrieval.h"
+#include "settings/roundcount.h"
+#include "settings/rulesquery.h"
+#include "settings/valuerules.h"
+#include "util/consolelog.h"
+#include "util/dialogs.h"
+
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTime>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcSettings, "sentrel.settings")
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+SettingsEditor::SettingsEditor(ServerContext &context, AdminTab &admin, MapsTab &maps,
+                               Banner &banner, QObject *parent)
+    : QObject(parent), m_context(context), m_admin(admin), m_maps(maps), m_banner(banner),
+      m_model(new SettingsGridModel(m_values, this)),
+      m_delegate(new SettingsDelegate(*m_model, context.dialogs(), this)),
+      m_rules(new RulesQuery(context.clock(), this)) {
+    setObjectName(QStringLiteral("SettingsEditor"));
+    m_model->setObjectName(QStringLiteral("flexgridAdminModel"));
+    m_admin.attachSettings(m_model, m_delegate);
+    connectControls();
+    m_context.setRetrievalAvailable(true);
+}
+
+SettingsEditor::~SettingsEditor() = default;
+
+void SettingsEditor::connectControls() {
+    connect(m_admin.cmdRetrieve(), &QAbstractButton::clicked, this,
+            [this] { run(cmdRetrieve_Click(0), "retrieve"); });
+    connect(m_maps.cmdRetrieve(), &QAbstractButton::clicked, this,
+            [this] { run(cmdRetrieve_Click(1), "retrieve"); });
+    connect(m_admin.settingsPages(), &QButtonGroup::idClicked, this,
+            [this](int page) { run(cmdAdminSettings_Click(page), "page display"); });
+    connect(m_admin.cmdApplySettings(), &QAbstractButton::clicked, this,
+            [this] { run(cmdApplySettings_Click(), "apply"); });
+    connect(m_admin.cmdCancelSettings(), &QAbstractButton::clicked, this,
+            &SettingsEditor::cmdCancelSettings_Click);
+    connect(m_rules, &RulesQuery::replyArrived, this, &SettingsEditor::wsckRules_DataArrival);
+
+    QTableView *grid = m_admin.flexgridAdmin();
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    grid->installEventFilter(this);
+    connect(grid, &QAbstractItemView::pressed, this, [this, grid](const QModelIndex &index) {
+        const QModelIndex value = m_model->index(index.row(), SettingsGridModel::Value);
+        grid->setCurrentIndex(value);
+        grid->edit(value);
+        showHelp(index.row());
+    });
+    // While a cell is edited, the mouse passing over other rows leaves the help alone.
+    connect(grid, &QAbstractItemView::entered, this, [this](const QModelIndex &index) {
+        if (!m_gridEditing && index.isValid())
+            showHelp(index.row());
+    });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    showHelp(current.row());
+            });
+    connect(m_delegate, &SettingsDelegate::editStarted, this, [this] {
+        m_gridEditing = true;
+        m_admin.cmdApplySettings()->setEnabled(true);
+        m_admin.cmdCancelSettings()->setEnabled(true);
+    });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this] { m_gridEditing = false; });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this,
+            &SettingsEditor::updateApplyCancel, Qt::QueuedConnection);
+    connect(m_delegate, &SettingsDelegate::advanceRequested, this, [this, grid](int row) {
+        grid->setCurrentIndex(m_model->index(row + 1, SettingsGridModel::Value));
+    });
+
+    connect(&m_context, &ServerContext::stateChanged, this, [this](ServerContext::SessionState s) {
+        if (s == ServerContext::SessionState::NotConnected)
+            m_rules->close();
+    });
+}
+
+void SettingsEditor::run(QCoro::Task<> task, const char *what) {
+    [](QCoro::Task<> t, const char *name) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &e) {
+            qCWarning(lcSettings) << name << "failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcSettings) << name << "failed";
+        }
+    }(std::move(task), what);
+}
+
+bool SettingsEditor::eventFilter(QObject *watched, QEvent *event) {
+    // The cursor stays in the value column: Left would take it to the captions.
+    if (watched == m_admin.flexgridAdmin() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Left)
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsEditor::log(const QString &text) {
+    ConsoleLog *console = m_context.consoleLog();
+    if (!console)
+        return;
+    // The texts are written as lines each preceded by a line break, which the log's
+    // own line does.
+    QString rest = text;
+    if (rest.startsWith(kCrLf))
+        rest.remove(0, kCrLf.size());
+    for (const QString &line : rest.split(kCrLf))
+        console->appendLine(line);
+}
+
+void SettingsEditor::showHelp(int row) {
+    const Settings::SettingEntry *e = Settings::entry(m_model->page(), row);
+    if (e)
+        m_admin.txtAdminHelp()->setPlainText(Settings::helpBoxText(*e));
+}
+
+void SettingsEditor::updateApplyCancel() {
+    const bool pending = !m_values.pending.isEmpty();
+    m_admin.cmdApplySettings()->setEnabled(pending);
+    m_admin.cmdCancelSettings()->setEnabled(pending);
+}
+
+void SettingsEditor::pressPageButton(int page) {
+    for (int i = 0; i < AdminTab::PageCount; ++i)
+        m_admin.cmdAdminSettings(i)->setHighlighted(i == page);
+    if (ActionButton *button = m_admin.cmdAdminSettings(page))
+        button->setChecked(true);
+}
+
+void SettingsEditor::releasePageButtons() {
+    QButtonGroup *group = m_admin.settingsPages();
+    group->setExclusive(false);
+    for (int i = 0; i < AdminTab::PageCount; ++i) {
+        m_admin.cmdAdminSettings(i)->setChecked(false);
+        m_admin.cmdAdminSettings(i)->setHighlighted(false);
+    }
+    group->setExclusive(true);
+}
+
+void SettingsEditor::setPageButtonsEnabled(bool enabled) {
+    for (int i = 0; i < AdminTab::PageCount; ++i)
+        m_admin.cmdAdminSettings(i)->setEnabled(enabled);
+}
+
+void SettingsEditor::enterBusy() {
+    m_context.setRetrievalRunning(true);
+    m_banner.hideMessages();
+    m_banner.setBackground(ImageList::Banner);
+    m_banner.lblInfo()->setText(QString::fromLatin1(Settings::kRetrievingCaption));
+    m_banner.lblInfo()->show();
+    m_admin.flexgridAdmin()->setEnabled(false);
+    m_model->clear();
+}
+
+void SettingsEditor::leaveBusy() {
+    m_admin.flexgridAdmin()->setEnabled(true);
+    m_banner.hideMessages();
+    m_banner.lblInfo()->hide();
+    m_retrieving = false;
+    m_context.setRetrievalRunning(false);
+}
+
+void SettingsEditor::failRetrieval() {
+    releasePageButtons();
+    setPageButtonsEnabled(false);
+    log(kCrLf + QString::fromLatin1(Settings::kRetrieveFailedLine));
+    leaveBusy();
+}
+
+bool SettingsEditor::sessionGone() const {
+    return m_context.state() == ServerContext::SessionState::NotConnected;
+}
+
+QCoro::Task<QStringList> SettingsEditor::sendBatch(QStringList commands) {
+    QPointer<SettingsEditor> self(this);
+    BFCP *console = m_context.BfCon();
+    QStringList replies = co_await console->SendCommandEx(commands);
+    // A map change or restart closes every console connection: renew it once and ask
+    // again, unless the session was stopped meanwhile.
+    if (self && replies.isEmpty() && !m_reconnected && !sessionGone() && !console->isConnected()) {
+        m_reconnected = true;
+        qCDebug(lcSettings) << "connection closed; renewing it once";
+        const bool renewed = co_await ReconnectConsole(console);
+        if (renewed && self && !sessionGone())
+            replies = co_await console->SendCommandEx(commands);
+    }
+    co_return replies;
+}
+
+QCoro::Task<QString> SettingsEditor::sendOne(QString command) {
+    QPointer<SettingsEditor> self(this);
+    BFCP *console = m_context.BfCon();
+    QString reply = co_await console->SendCommand2(command);
+    if (self && reply.isEmpty() && !m_reconnected && !sessionGone() && !console->isConnected()) {
+        m_reconnected = true;
+        const bool renewed = co_await ReconnectConsole(console);
+        if (renewed && self && !sessionGone())
+            reply = co_await console->SendCommand2(command);
+    }
+    co_return reply;
+}
+
+QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
+    if (m_retrieving)
+        co_return false;
+    QPointer<SettingsEditor> self(this);
+    m_retrieving = true;
+    m_reconnected = false;
+    m_values.resetPage(Settings::ServerPage);
+    m_values.resetPage(Settings::FFPage);
+    enterBusy();
+    log(Settings::retrievalHeader(QTime::currentTime(), m_context.serverStatus().MapName));
+    fillMapList({});
+    fillBanlist({});
+    setPageButtonsEnabled(false);
+
+    BFCP *console = m_context.BfCon();
+    const bool renewed = co_await ReconnectConsole(console);
+    if (!self)
+        co_return false;
+    if (!renewed) {
+        failRetrieval();
+        co_return false;
+    }
+
+    const QStringList first = co_await sendBatch(Settings::firstQueryBatch());
+    if (!self)
+        co_return false;
+    if (!Settings::storeFirstBatchReplies(m_values, first)) {
+        failRetrieval();
+        co_return false;
+    }
+    log(Settings::pageLog(m_values, Settings::ServerPage));
+    m_admin.cmdAdminSettings(Settings::ServerPage)->setEnabled(true);
+    pressPageButton(Settings::ServerPage);
+    log(Settings::pageLog(m_values, Settings::FFPage));
+    m_admin.cmdAdminSettings(Settings::FFPage)->setEnabled(true);
+
+    const QStringList second = co_await sendBatch(Settings::secondQueryBatch());
+    if (!self)
+        co_return false;
+    if (!Settings::storeSecondBatchReplies(m_values, second)) {
+        failRetrieval();
+        co_return false;
+    }
+    log(Settings::pageLog(m_values, Settings::MiscPage));
+    m_admin.cmdAdminSettings(Settings::MiscPage)->setEnabled(true);
+    log(Settings::pageLog(m_values, Settings::VotePage));
+    m_admin.cmdAdminSettings(Settings::VotePage)->setEnabled(true);
+
+    const QString mapReply = co_await sendOne(QString::fromLatin1(Settings::kListMapsCommand));
+    if (!self)
+        co_return false;
+    fillMapList(Settings::parseMapList(mapReply));
+    const QString banReply = co_await sendOne(QString::fromLatin1(Settings::kListBansCommand));
+    if (!self)
+        co_return false;
+    fillBanlist(Settings::parseBanlist(banReply));
+
+    setPageButtonsEnabled(true);
+    leaveBusy();
+    m_rules->SendRulesQuery(console->Hostname(), m_context.environment().queryPort);
+    co_return true;
+}
+
+void SettingsEditor::fillMapList(const QStringList &maps) {
+    QList<MapEntry> entries;
+    entries.reserve(maps.size());
+    for (const QString &map : maps)
+        entries.append({map, map});
+    m_context.mapList()->setEntries(entries);
+}
+
+void SettingsEditor::fillBanlist(const QList<QStringList> &rows) {
+    QList<BanEntry> entries;
+    entries.reserve(rows.size());
+    for (const QStringList &row : rows)
+        entries.append({row.value(0), row.value(1)});
+    m_context.banlist()->setEntries(entries);
+    m_maps.banlistLabel()->setText(Settings::banlistHeading(int(rows.size())));
+}
+
+QCoro::Task<> SettingsEditor::cmdAdminSettings_Click(int page, bool mayRetry) {
+    if (page < 0 || page >= Settings::kPageCount)
+        co_return;
+    QPointer<SettingsEditor> self(this);
+    m_gridEditing = false;
+    if (m_model->showPage(page)) {
+        m_currentPage = page;
+        pressPageButton(page);
+        QTableView *grid = m_admin.flexgridAdmin();
+        // The connection type is the Server page's current cell; elsewhere the first row.
+        const int row = page == Settings::ServerPage ? Settings::kConnectionTypeRow : 0;
+        grid->setCurrentIndex(m_model->index(row, SettingsGridModel::Value));
+        co_return;
+    }
+    setPageButtonsEnabled(false);
+    const Dialogs::Answer answer =
+        mayRetry ? m_context.dialogs()->messageBox(QString::fromLatin1(kRetrieveErrorQuestion),
+                                                   QString::fromLatin1(kRetrieveErrorTitle),
+                                                   Dialogs::Icon::None, Dialogs::Buttons::YesNo)
+                 : Dialogs::Answer::No;
+    if (answer != Dialogs::Answer::Yes)
+        co_return;
+    // One retry per click: a page that still cannot be shown is not asked about again.
+    const bool read = co_await RetrieveServerState();
+    if (self && read)
+        co_await cmdAdminSettings_Click(Settings::ServerPage, false);
+}
+
+QCoro::Task<> SettingsEditor::cmdApplySettings_Click() {
+    if (m_applying)
+        co_return;
+    QPointer<SettingsEditor> self(this);
+    Dialogs *dialogs = m_context.dialogs();
+    while (true) {
+        if (m_values.pending.isEmpty()) {
+            dialogs->messageBox(QString::fromLatin1(Settings::kNoChangesMessage),
+                                QString::fromLatin1(Settings::kNoChangesTitle),
+                                Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+            updateApplyCancel();
+            co_return;
+        }
+        m_applying = true;
+        m_reconnected = false;
+        log(Settings::applyHeader(QTime::currentTime()));
+        const QList<Settings::PendingChange> sent = m_values.pending;
+        const QStringList replies = co_await sendBatch(Settings::applyBatch(sent));
+        if (!self)
+            co_return;
+        m_applying = false;
+        const Settings::ApplyResult result = Settings::readApplyReplies(m_values, sent, replies);
+        log(result.log);
+        if (result.ok)
+            break;
+        const Dialogs::Answer again =
+            dialogs->messageBox(QString::fromLatin1(Settings::kApplyFailedQuestion),
+                                QString::fromLatin1(Settings::kApplyFailedTitle),
+                                Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+        if (again != Dialogs::Answer::Yes)
+            co_return;
+    }
+    co_await cmdAdminSettings_Click(m_currentPage);
+    if (self)
+        updateApplyCancel();
+}
+
+void SettingsEditor::cmdCancelSettings_Click() {
+    m_values.pending.clear();
+    updateApplyCancel();
+    run(cmdAdminSettings_Click(m_currentPage), "page display");
+}
+
+QCoro::Task<> SettingsEditor::cmdRetrieve_Click(int index) {
+    if (m_retrieving || !m_context.retrieveAllowed())
+        co_return;
+    QPointer<SettingsEditor> self(this);
+    m_model->clear();
+    if (index == 1)
+        emit tabRequested(TabIndex::Admin);
+    const bool read = co_await RetrieveServerState();
+    if (!self)
+        co_return;
+    // A failed retrieval has said so in the log; showing its partial values would only
+    // ask about them again.
+    if (read && index == 0)
+        co_await cmdAdminSettings_Click(Settings::ServerPage);
+    if (self && index == 1)
+        emit tabRequested(TabIndex::Maps);
+}
+
+QCoro::Task<> SettingsEditor::retrieveForStart() {
+    QPointer<SettingsEditor> self(this);
+    const bool read = co_await RetrieveServerState();
+    if (self && read)
+        co_await cmdAdminSettings_Click(Settings::ServerPage);
+}
+
+void SettingsEditor::wsckRules_DataArrival(const QByteArray &datagram) {
+    Settings::storeRulesReply(m_values, datagram);
+    // A page display in a retrieval that is reading again would show half-read values.
+    if (m_retrieving)
+        return;
+    run(cmdAdminSettings_Click(Settings::ServerPage), "page display");
+}
