@@ -212,6 +212,7 @@ private slots:
     void choiceEdits_data();
     void choiceEdits();
     void unusableValueAsksOnce();
+    void pressOnCaptionEditsValueAndLeftStays();
 
     void startFillsEveryPageMapsAndBans();
     void applyAcceptedAndRefused();
@@ -399,6 +400,22 @@ void TestSettingsUi::unusableValueAsksOnce() {
     QCOMPARE(rig.model->rowCount(), 0);
     for (int i = 0; i < kPageCount; ++i)
         QVERIFY(!rig.window->adminTab()->cmdAdminSettings(i)->isEnabled());
+}
+
+void TestSettingsUi::pressOnCaptionEditsValueAndLeftStays() {
+    GridRig rig;
+    rig.showPage(ServerPage);
+    const QRect caption = rig.grid->visualRect(rig.model->index(1, SettingsGridModel::Label));
+    QTest::mouseClick(rig.grid->viewport(), Qt::LeftButton, {}, caption.center());
+    QCOMPARE(rig.grid->currentIndex(), rig.model->index(1, SettingsGridModel::Value));
+    QVERIFY(rig.grid->indexWidget(rig.model->index(1, SettingsGridModel::Value)));
+    QVERIFY(rig.window->adminTab()->txtAdminHelp()->toPlainText().endsWith(
+        QLatin1String("Range: 0 to 500")));
+    QTest::keyClick(rig.currentEditor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(rig.grid, Qt::Key_Left);
+    QCOMPARE(rig.grid->currentIndex().column(), int(SettingsGridModel::Value));
 }
 
 void TestSettingsUi::startFillsEveryPageMapsAndBans() {
