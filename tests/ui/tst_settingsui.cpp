@@ -221,6 +221,7 @@ private slots:
     void retrievalLostBetweenBatches();
     void retrievalAcrossMapChange();
     void rulesReplyOnlyFromServer();
+    void unusableValueReadAgainOnYes();
 };
 
 void TestSettingsUi::pageDisplayAndHelp() {
@@ -586,6 +587,20 @@ void TestSettingsUi::rulesReplyOnlyFromServer() {
     rig.values().roundsPerLevelEntered = 3;
     QVERIFY(rig.retrieve());
     QTRY_COMPARE(rig.values().value(ServerPage, kRoundsPerLevelRow), QStringLiteral("3"));
+}
+
+void TestSettingsUi::unusableValueReadAgainOnYes() {
+    ServerRig rig;
+    QVERIFY(rig.start());
+    rig.values().setValue(FFPage, 2, reply("lots"));
+    rig.outside.dialogs.messages.clear();
+    rig.outside.dialogs.answers = {Dialogs::Answer::Yes};
+    QCoro::waitFor(rig.editor()->cmdAdminSettings_Click(FFPage));
+    QCOMPARE(rig.outside.dialogs.messages.size(), 1);
+    // Read again, the Server page shows.
+    QCOMPARE(rig.editor()->model()->page(), int(ServerPage));
+    QVERIFY(rig.values().displayPage(FFPage));
+    QVERIFY(rig.admin()->cmdAdminSettings(FFPage)->isEnabled());
 }
 
 QTEST_MAIN(TestSettingsUi)
