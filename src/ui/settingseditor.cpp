@@ -50,7 +50,17 @@ SettingsEditor::SettingsEditor(ServerContext &context, AdminTab &admin, MapsTab 
     setObjectName(QStringLiteral("SettingsEditor"));
     m_model->setObjectName(QStringLiteral("flexgridAdminModel"));
     m_admin.attachSettings(m_model, m_delegate);
+    m_grid = m_admin.flexgridAdmin();
     connectControls();
+    // The window takes its tabs down before this controller: from then on the grid's
+    // events and signals must not reach code that reads the tabs.
+    connect(&m_admin, &QObject::destroyed, this, [this] {
+        m_detached = true;
+        m_grid->removeEventFilter(this);
+        m_grid->disconnect(this);
+        if (QItemSelectionModel *selection = m_grid->selectionModel())
+            selection->disconnect(this);
+    });
     m_context.setRetrievalAvailable(true);
 }
 
@@ -89,6 +99,8 @@ void SettingsEditor::connectControls() {
                     showHelp(current.row());
             });
     connect(m_delegate, &SettingsDelegate::editStarted, this, [this] {
+        if (m_detached)
+            return;
         m_gridEditing = true;
         m_admin.cmdApplySettings()->setEnabled(true);
         m_admin.cmdCancelSettings()->setEnabled(true);
@@ -121,7 +133,7 @@ void SettingsEditor::run(QCoro::Task<> task, const char *what) {
 
 bool SettingsEditor::eventFilter(QObject *watched, QEvent *event) {
     // The cursor stays in the value column: Left would take it to the captions.
-    if (watched == m_admin.flexgridAdmin() && event->type() == QEvent::KeyPress &&
+    if (!m_detached && watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Left)
         return true;
     return QObject::eventFilter(watched, event);
@@ -141,12 +153,16 @@ void SettingsEditor::log(const QString &text) {
 }
 
 void SettingsEditor::showHelp(int row) {
+    if (m_detached)
+        return;
     const Settings::SettingEntry *e = Settings::entry(m_model->page(), row);
     if (e)
         m_admin.txtAdminHelp()->setPlainText(Settings::helpBoxText(*e));
 }
 
 void SettingsEditor::updateApplyCancel() {
+    if (m_detached)
+        return;
     const bool pending = !m_values.pending.isEmpty();
     m_admin.cmdApplySettings()->setEnabled(pending);
     m_admin.cmdCancelSettings()->setEnabled(pending);

@@ -12,6 +12,7 @@ class Banner;
 class MapsTab;
 class QByteArray;
 class RulesQuery;
+class QTableView;
 class ServerContext;
 class SettingsDelegate;
 class SettingsGridModel;
@@ -95,6 +96,8 @@ private:
     bool m_retrieving = false;
     bool m_applying = false;
     bool m_gridEditing = false;
+    QTableView *m_grid = nullptr;
+    bool m_detached = false;
     // A retrieval or apply reconnects at most once when it finds the connection closed.
     bool m_reconnected = false;
 };
