@@ -1,0 +1,60 @@
+#include "mapcommands.h"
+
+#include "maplistmodel.h"
+
+namespace MapCommands {
+
+namespace {
+
+QString mapKey(const QString &name) {
+    QString key = name.trimmed().toLower();
+    key.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return key;
+}
+
+} // namespace
+
+bool sameMap(const QString &a, const QString &b) {
+    return mapKey(a) == mapKey(b);
+}
+
+bool isPlainMapName(const QString &name) {
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') ||
+            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return false;
+    }
+    return true;
+}
+
+bool isNoOutputReply(const QString &reply) {
+    return reply.size() == 1 && reply.at(0) == QChar(0);
+}
+
+void ClearNextMapMarks(MapListModel &maps) {
+    maps.clearNextMarks();
+}
+
+void MarkNextMap(MapListModel &maps, const QString &mapName) {
+    ClearNextMapMarks(maps);
+    if (mapName.trimmed().isEmpty())
+        return;
+    const int count = maps.rowCount();
+    for (int row = 0; row < count; ++row) {
+        // Only the first word of an entry names the map.
+        const QString word = maps.entry(row).consoleName.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (sameMap(word, mapName))
+            maps.setNextMark((row + 1) % count, true);
+    }
+}
+
+ButtonRule selectionRule(const QString &consoleName, bool marked, const QString &runningMap) {
+    ButtonRule rule;
+    rule.change = !sameMap(consoleName, runningMap);
+    rule.setNext = !marked;
+    return rule;
+}
+
+} // namespace MapCommands

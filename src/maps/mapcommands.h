@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class MapListModel;
+
+// The rules behind the map buttons, free of widgets and sockets: which map names are
+// the same map, which entries may be sent to the console, and where the next-map mark
+// goes.
+namespace MapCommands {
+
+inline constexpr char kChangeMap[] = "admin.changemap ";
+inline constexpr char kRestartMap[] = "admin.RestartMap";
+inline constexpr char kSetNextLevel[] = "admin.setNextLevel ";
+inline constexpr char kTogglePause[] = "admin.togglegamepause";
+// The console log spells the command with a capital S.
+inline constexpr char kSetNextEcho[] = "> admin.SetNextLevel ";
+inline constexpr char kRestartEcho[] = "> admin.RestartMap";
+
+// Sends of one map command, counting the first; a reconnect comes between two of them.
+inline constexpr int kMaxAttempts = 3;
+
+// The status query writes "El Alamein" where the map list has "el_alamein": two names
+// are the same map when they match with blanks and underscores alike and the letter case
+// ignored. Surrounding blanks do not count.
+bool sameMap(const QString &a, const QString &b);
+
+// Whether a map name may follow a map command on the console line: not empty, and no
+// blank, quote or control character that could end the name early or start another
+// command.
+bool isPlainMapName(const QString &name);
+
+// The reply that confirms a command: exactly one NUL.
+bool isNoOutputReply(const QString &reply);
+
+void ClearNextMapMarks(MapListModel &maps);
+
+// Marks the entry after each entry of the running map; after the last entry the
+// rotation starts again, so the first entry is marked then. An empty map name marks
+// nothing.
+void MarkNextMap(MapListModel &maps, const QString &mapName);
+
+// Which of "Change" and "Set Next" a selected entry allows: no change to the map that is
+// running, no second Set Next for the entry already marked.
+struct ButtonRule {
+    bool change = true;
+    bool setNext = true;
+    bool operator==(const ButtonRule &) const = default;
+};
+ButtonRule selectionRule(const QString &consoleName, bool marked, const QString &runningMap);
+
+} // namespace MapCommands
