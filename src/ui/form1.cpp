@@ -6,11 +6,13 @@
 #include "artwork.h"
 #include "banner.h"
 #include "colors.h"
+#include "consolepanel.h"
 #include "filelistbox.h"
 #include "fonts.h"
 #include "gamelauncher.h"
 #include "imagelist.h"
 #include "layout.h"
+#include "mapcontrols.h"
 #include "mapstab.h"
 #include "monitorsession.h"
 #include "optionstab.h"
@@ -51,8 +53,6 @@ namespace {
 
 constexpr const char *TabCaptions[form1::TabCount] = {"Players", "Admin Settings", "Maps/Bans",
                                                       "Options"};
-// The hover colour of the Pause button's caption while the game runs.
-constexpr quint32 PauseHoverColor = 0x0000FF;
 
 } // namespace
 
@@ -146,7 +146,7 @@ void form1::buildSideButtons() {
     m_cmdPause->setToolTip(QStringLiteral("Pause Game"));
     m_cmdPause->setCheckable(true);
     m_cmdPause->setEnabled(false);
-    m_cmdPause->setHoverTextColor(colorFromBgr(PauseHoverColor));
+    m_cmdPause->setHoverTextColor(colorFromBgr(MapControls::RunningHoverColor));
     Twips::place(m_cmdPause, Layout::ColumnLeft, Layout::PauseTop, Layout::ColumnWidth,
                  Layout::ButtonHeight);
 }
@@ -162,6 +162,10 @@ void form1::buildControllers() {
     m_players->followSession(*m_context);
     m_admin->followSession(*m_context);
     m_maps->followSession(*m_context);
+    m_mapControls = new MapControls(*m_context, *m_maps, *m_cmdPause, *m_counts->lblMap(), this);
+    m_display->setMarkNextMap(
+        [controls = m_mapControls](const QString &map) { controls->MarkNextMap(map); });
+    m_consolePanel = new ConsolePanel(*m_context, *m_admin, *m_banner, this);
 
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
     connect(m_settings, &SettingsEditor::tabRequested, this, &form1::pressTab);

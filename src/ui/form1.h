@@ -17,7 +17,9 @@ class ActionButton;
 class AdminTab;
 class BFCP;
 class Banner;
+class ConsolePanel;
 class ImageList;
+class MapControls;
 class MapsTab;
 class MonitorSession;
 class OptionsTab;
@@ -105,6 +107,8 @@ public:
     AdminTab *adminTab() const { return m_admin; }
     MapsTab *mapsTab() const { return m_maps; }
     OptionsTab *optionsTab() const { return m_options; }
+    MapControls *mapControls() const { return m_mapControls; }
+    ConsolePanel *consolePanel() const { return m_consolePanel; }
 
     ActionButton *cmdTAB(int index) const;
     ActionButton *cmdJoin() const { return m_cmdJoin; }
@@ -180,6 +184,8 @@ private:
     PlayerDisplay *m_display = nullptr;
     MonitorSession *m_session = nullptr;
     SettingsEditor *m_settings = nullptr;
+    MapControls *m_mapControls = nullptr;
+    ConsolePanel *m_consolePanel = nullptr;
     QString m_gameDirectory;
     bool m_unloaded = false;
 };

@@ -97,7 +97,15 @@ ActionButton *MapsTab::cmdAdminMaps(int index) const {
 }
 
 void MapsTab::followSession(const ServerContext &context) {
-    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve,
-            &QWidget::setEnabled);
+    connect(&context, &ServerContext::retrieveAllowedChanged, m_cmdRetrieve, &QWidget::setEnabled);
     m_cmdRetrieve->setEnabled(context.retrieveAllowed());
+    // The map buttons work while a server is monitored; what the chosen entry allows
+    // narrows Change and Set Next from there.
+    auto follow = [this, &context] {
+        const bool monitoring = context.state() == ServerContext::SessionState::Monitoring;
+        for (ActionButton *button : m_mapButtons)
+            button->setEnabled(monitoring);
+    };
+    connect(&context, &ServerContext::stateChanged, this, follow);
+    follow();
 }

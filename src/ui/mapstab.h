@@ -21,7 +21,7 @@ public:
     // The models are the server context's; they must outlive the tab.
     MapsTab(QWidget *window, MapListModel &maps, BanlistModel &bans);
 
-    // Retrieve Settings follows the context.
+    // Retrieve Settings and the map buttons follow the context.
     void followSession(const ServerContext &context);
 
     PictureBox *panel() const { return m_panel; }

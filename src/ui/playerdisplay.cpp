@@ -180,7 +180,7 @@ void PlayerDisplay::showMap(const QString &mapName) {
     QLabel *label = m_counts.lblMap();
     if (!mapName.isEmpty() && label->text().compare(mapName, Qt::CaseInsensitive) != 0 &&
         m_markNextMap)
-        m_markNextMap();
+        m_markNextMap(mapName);
     label->setText(Str::MapDisplayName(mapName));
 }
 

@@ -21,8 +21,8 @@ class PlayerDisplay : public QObject {
     Q_OBJECT
 public:
     // Everything handed in must outlive the display.
-    PlayerDisplay(ServerContext &context, PlayersTab &players, PlayerCounts &counts,
-                  Banner &banner, QObject *parent = nullptr);
+    PlayerDisplay(ServerContext &context, PlayersTab &players, PlayerCounts &counts, Banner &banner,
+                  QObject *parent = nullptr);
 
     // The roster and server values of one status cycle; addresses and console ids are
     // already attached.
@@ -53,9 +53,11 @@ public:
     void showStopped();
     static QString noReplyText(const QDateTime &time);
 
-    // MarkNextMap of the map list: called when the map has changed, before the map label
-    // shows the new one. The map list comes with a later part of the program.
-    void setMarkNextMap(std::function<void()> hook) { m_markNextMap = std::move(hook); }
+    // MarkNextMap of the map list: called with the new map's name when the map has
+    // changed, before the map label shows it.
+    void setMarkNextMap(std::function<void(const QString &)> hook) {
+        m_markNextMap = std::move(hook);
+    }
 
     static const QString TitlePrefix;
     // The map label's font for a map name: the longer the name, the smaller the type.
@@ -73,5 +75,5 @@ private:
     bool optionsTabUp() const;
 
     int m_currentTab = 0;
-    std::function<void()> m_markNextMap;
+    std::function<void(const QString &)> m_markNextMap;
 };

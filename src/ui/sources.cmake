@@ -8,12 +8,14 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/artwork.cpp ${CMAKE_CURRENT_LIST_DIR}/artwork.h
     ${CMAKE_CURRENT_LIST_DIR}/banner.cpp ${CMAKE_CURRENT_LIST_DIR}/banner.h
     ${CMAKE_CURRENT_LIST_DIR}/colors.cpp ${CMAKE_CURRENT_LIST_DIR}/colors.h
+    ${CMAKE_CURRENT_LIST_DIR}/consolepanel.cpp ${CMAKE_CURRENT_LIST_DIR}/consolepanel.h
     ${CMAKE_CURRENT_LIST_DIR}/filelistbox.cpp ${CMAKE_CURRENT_LIST_DIR}/filelistbox.h
     ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/fonts.h
     ${CMAKE_CURRENT_LIST_DIR}/form1.cpp ${CMAKE_CURRENT_LIST_DIR}/form1.h
     ${CMAKE_CURRENT_LIST_DIR}/gamelauncher.cpp ${CMAKE_CURRENT_LIST_DIR}/gamelauncher.h
     ${CMAKE_CURRENT_LIST_DIR}/imagelist.cpp ${CMAKE_CURRENT_LIST_DIR}/imagelist.h
     ${CMAKE_CURRENT_LIST_DIR}/layout.h
+    ${CMAKE_CURRENT_LIST_DIR}/mapcontrols.cpp ${CMAKE_CURRENT_LIST_DIR}/mapcontrols.h
     ${CMAKE_CURRENT_LIST_DIR}/mapstab.cpp ${CMAKE_CURRENT_LIST_DIR}/mapstab.h
     ${CMAKE_CURRENT_LIST_DIR}/monitorsession.cpp ${CMAKE_CURRENT_LIST_DIR}/monitorsession.h
     ${CMAKE_CURRENT_LIST_DIR}/optionstab.cpp ${CMAKE_CURRENT_LIST_DIR}/optionstab.h

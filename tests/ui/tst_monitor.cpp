@@ -4,6 +4,7 @@
 // is empty, full, or answers badly.
 
 #include "console/bfcp.h"
+#include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "simserver.h"
 #include "status/rostertablemodel.h"
@@ -28,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -175,6 +177,7 @@ private slots:
 
     void startShowsTheRosterAndEndsOnThePlayersTab();
     void refreshAndTimerQueryAgain();
+    void mapChangeFromTheMapsTab();
     void refreshSecondsZeroMeansNoAutomaticRefresh();
     void stopTearsTheSessionDown();
     void wrongPassword();
@@ -222,13 +225,10 @@ void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
     QVERIFY(!p->cmdStop()->isHidden());
     for (QWidget *button : std::initializer_list<QWidget *>{
              p->cmdReLogin(), p->cmdRefresh(), rig.window->cmdJoin(),
-             rig.window->adminTab()->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve()})
-        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
-    // Pause and the map commands have no action yet: they stay disabled.
-    for (QWidget *button : std::initializer_list<QWidget *>{
+             rig.window->adminTab()->cmdRetrieve(), rig.window->mapsTab()->cmdRetrieve(),
              rig.window->cmdPause(), rig.window->mapsTab()->cmdAdminMaps(0),
              rig.window->mapsTab()->cmdAdminMaps(1), rig.window->mapsTab()->cmdAdminMaps(2)})
-        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     QVERIFY(rig.window->tmrRefresh()->isActive());
     QCOMPARE(rig.window->tmrRefresh()->interval(), 30000);
     QCOMPARE(rig.window->currentTab(), int(form1::PlayersTabIndex));
@@ -277,6 +277,50 @@ void TestMonitor::refreshAndTimerQueryAgain() {
     QVERIFY(rig.column(RosterTableModel::NameColumn).contains("Latecomer"));
     QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("9/32"));
     QCOMPARE(rig.listCommands(), 3);
+}
+
+void TestMonitor::mapChangeFromTheMapsTab() {
+    Rig rig;
+    QList<MapEntry> maps;
+    for (const SimMap &m : SimConfig::defaultMaps())
+        maps.append({m.name, m.name});
+    MapListModel *list = rig.window->context()->mapList();
+    list->setEntries(maps);
+    QVERIFY(rig.start());
+    // The server runs berlin, the first entry.
+    QCOMPARE(list->text(1), QStringLiteral("el_alamein <== Next"));
+
+    MapsTab *tab = rig.window->mapsTab();
+    tab->lstMaps()->setCurrentIndex(list->index(2));
+    rig.click(tab->cmdAdminMaps(0));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return rig.banner()->lblMsg(1)->text() == "wake" &&
+                   rig.banner()->lblMsg(0)->isVisible();
+        },
+        kWaitMs));
+    QCOMPARE(rig.sim.game().currentMap().name, QStringLiteral("wake"));
+    QVERIFY(QTest::qWaitFor([&] { return rig.sim.loggedInCount() == 0; }, kWaitMs));
+    rig.clock.advance(5000);
+
+    // The status cycle goes on after the server closed the console, and shows the map.
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QCOMPARE(rig.window->playerCounts()->lblMap()->text(), QStringLiteral("wake"));
+    QCOMPARE(list->text(3), QStringLiteral("omaha_beach <== Next"));
+    QCOMPARE(list->text(1), QStringLiteral("el_alamein"));
+    QVERIFY(rig.banner()->lblMsg(0)->isHidden());
+
+    // The next command opens a new connection without showing a failure.
+    tab->lstMaps()->setCurrentIndex(list->index(4));
+    rig.click(tab->cmdAdminMaps(2));
+    QVERIFY(QTest::qWaitFor([&] { return list->text(4) == "stalingrad <== Next"; }, kWaitMs));
+    QCOMPARE(rig.sim.game().nextMapIndex(), 4);
+    QVERIFY(rig.banner()->lblMsg(0)->isHidden());
+    QCOMPARE(rig.sim.loggedInCount(), 1);
+    rig.click(rig.players()->cmdRefresh());
+    QVERIFY(rig.finishCycle());
+    QVERIFY(rig.rowsMatchServer());
 }
 
 void TestMonitor::refreshSecondsZeroMeansNoAutomaticRefresh() {

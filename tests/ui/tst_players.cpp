@@ -250,7 +250,11 @@ void TestPlayers::mapLabel() {
 
 void TestPlayers::mapChangeMarksTheNextMap() {
     QStringList marked;
-    display()->setMarkNextMap([this, &marked] { marked << m_rig->counts->lblMap()->text(); });
+    QStringList maps;
+    display()->setMarkNextMap([this, &marked, &maps](const QString &map) {
+        marked << m_rig->counts->lblMap()->text();
+        maps << map;
+    });
     display()->UpdatePlayerDisplay(snapshot(crowd(2), "wake"));
     display()->UpdatePlayerDisplay(snapshot(crowd(2), "WAKE"));
     display()->UpdatePlayerDisplay(snapshot({}, "berlin"));
@@ -258,6 +262,7 @@ void TestPlayers::mapChangeMarksTheNextMap() {
     display()->UpdatePlayerDisplay(snapshot(crowd(2), "wake"));
     // Called before the label changes, so it still shows the old map.
     QCOMPARE(marked, (QStringList{"", "WAKE", ""}));
+    QCOMPARE(maps, (QStringList{"wake", "berlin", "wake"}));
 }
 
 void TestPlayers::emptyServerNoticeComesAndGoes() {

@@ -1,0 +1,127 @@
+#include "consolepanel.h"
+
+#include "admintab.h"
+#include "anilabel.h"
+#include "banner.h"
+#include "imagelist.h"
+
+#include "admin/broadcast.h"
+#include "server/servercontext.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcConsolePanel, "sentrel.console.panel")
+
+const QString ConsolePanel::Hint = QStringLiteral("Broadcast a Message to the Server");
+// Spelled as the program has always written it.
+const QString ConsolePanel::FailureLine = QStringLiteral("Error: Unable to broadcase message.");
+
+namespace {
+
+bool isNoOutputReply(const QString &reply) {
+    return reply.size() == 1 && reply.at(0) == QChar(0);
+}
+
+QCoro::Task<> guarded(QCoro::Task<> task) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qCWarning(lcConsolePanel) << "send failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcConsolePanel) << "send failed";
+    }
+}
+
+} // namespace
+
+ConsolePanel::ConsolePanel(ServerContext &context, AdminTab &tab, Banner &banner, QObject *parent)
+    : QObject(parent), m_context(context), m_tab(tab), m_banner(banner) {
+    setObjectName(QStringLiteral("ConsolePanel"));
+    m_tab.consoleInput()->installEventFilter(this);
+    m_tab.consoleLog()->installEventFilter(this);
+}
+
+bool ConsolePanel::eventFilter(QObject *watched, QEvent *event) {
+    const int index = watched == m_tab.consoleInput() ? 1 : 0;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (index != 1)
+            break;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up)
+            guarded(txtConsole_KeyDown(index, KeyUp));
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            guarded(txtConsole_KeyDown(index, KeyEnter));
+        break;
+    }
+    case QEvent::FocusIn:
+        txtConsole_GotFocus(index);
+        break;
+    case QEvent::FocusOut:
+        txtConsole_LostFocus(index);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QCoro::Task<> ConsolePanel::txtConsole_KeyDown(int index, int keyCode) {
+    if (index != 1)
+        co_return;
+    if (keyCode == KeyUp) {
+        QLineEdit *input = m_tab.consoleInput();
+        input->setText(m_lastMessage);
+        input->setCursorPosition(int(input->text().size()));
+    } else if (keyCode == KeyEnter) {
+        co_await send();
+    }
+}
+
+QCoro::Task<> ConsolePanel::send() {
+    const QPointer<ConsolePanel> self(this);
+    const QString text = m_tab.consoleInput()->text();
+    if (text.isEmpty())
+        co_return;
+    m_lastMessage = text;
+    // The broadcast reconnects and sends again itself, a bounded number of times; a
+    // failure it reports is final.
+    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    if (!self)
+        co_return;
+    if (isNoOutputReply(reply)) {
+        // The log shows the text as typed; what went out had its quotes neutralised.
+        m_tab.appendLine(QStringLiteral("> game.sayall \"") + text + QLatin1Char('"'));
+        // Only the text that was sent leaves the box; a new one typed meanwhile stays.
+        if (m_tab.consoleInput()->text() == text)
+            m_tab.consoleInput()->clear();
+        co_await m_banner.ShowStatusMessage(QStringLiteral("Message Sent"), QString(), 0, 2);
+    } else {
+        co_await m_banner.ShowStatusMessage(QStringLiteral("Unable to"),
+                                            QStringLiteral("Send Message"), 1, 2);
+        if (!self)
+            co_return;
+        m_tab.appendLine(FailureLine);
+    }
+    if (self)
+        m_tab.moveConsoleCaretToEnd();
+}
+
+void ConsolePanel::txtConsole_GotFocus(int) {
+    m_banner.setBackground(ImageList::Banner);
+    m_banner.hideMessages();
+    QLabel *info = m_banner.lblInfo();
+    info->setText(Hint);
+    info->show();
+}
+
+void ConsolePanel::txtConsole_LostFocus(int) {
+    m_banner.lblInfo()->hide();
+}

@@ -1,0 +1,217 @@
+#include "mapcontrols.h"
+
+#include "actionbutton.h"
+#include "colors.h"
+#include "mapstab.h"
+
+#include "console/bfcp.h"
+#include "maps/mapcommands.h"
+#include "maps/maplistmodel.h"
+#include "server/servercontext.h"
+#include "util/consolelog.h"
+#include "util/statusbanner.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QLoggingCategory>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcMaps, "sentrel.maps")
+
+namespace {
+
+enum Button { Change = 0, Restart = 1, SetNext = 2 };
+
+} // namespace
+
+MapControls::MapControls(ServerContext &context, MapsTab &tab, ActionButton &cmdPause,
+                         QLabel &lblMap, QObject *parent)
+    : QObject(parent), m_context(context), m_tab(tab), m_cmdPause(cmdPause), m_lblMap(lblMap) {
+    setObjectName(QStringLiteral("MapControls"));
+    for (int i = 0; i < 3; ++i) {
+        connect(m_tab.cmdAdminMaps(i), &QPushButton::clicked, this,
+                [this, i] { launch(cmdAdminMaps_Click(i), "map command"); });
+    }
+    connect(m_tab.lstMaps(), &QAbstractItemView::clicked, this, &MapControls::lstMaps_Click);
+    connect(m_tab.lstMaps()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MapControls::lstMaps_Click);
+    connect(&m_cmdPause, &QPushButton::clicked, this,
+            [this] { launch(cmdPause_Click(), "pause"); });
+    followSession();
+}
+
+void MapControls::followSession() {
+    auto follow = [this] {
+        m_cmdPause.setEnabled(m_context.state() == ServerContext::SessionState::Monitoring);
+    };
+    connect(&m_context, &ServerContext::stateChanged, this, follow);
+    follow();
+}
+
+void MapControls::launch(QCoro::Task<> task, const char *what) {
+    // Top-level coroutines of a click: nothing may escape into the event loop.
+    [](QCoro::Task<> task, const char *what) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            qCWarning(lcMaps) << what << "failed:" << e.what();
+        } catch (...) {
+            qCWarning(lcMaps) << what << "failed";
+        }
+    }(std::move(task), what);
+}
+
+MapControls::Selection MapControls::selected() const {
+    const QModelIndex current = m_tab.lstMaps()->currentIndex();
+    const bool chosen = current.isValid() && m_tab.lstMaps()->selectionModel()->isSelected(current);
+    if (!chosen)
+        return {};
+    return {current.row(), m_context.mapList()->entry(current.row()).consoleName};
+}
+
+void MapControls::ClearNextMapMarks() {
+    MapCommands::ClearNextMapMarks(*m_context.mapList());
+}
+
+void MapControls::MarkNextMap(const QString &mapName) {
+    MapCommands::MarkNextMap(*m_context.mapList(), mapName);
+}
+
+void MapControls::lstMaps_Click() {
+    // Without a session the buttons stay off whatever is chosen.
+    if (m_context.state() != ServerContext::SessionState::Monitoring)
+        return;
+    const Selection choice = selected();
+    if (choice.row < 0)
+        return;
+    const bool marked = m_context.mapList()->entry(choice.row).next;
+    const MapCommands::ButtonRule rule =
+        MapCommands::selectionRule(choice.consoleName, marked, m_lblMap.text());
+    m_tab.cmdAdminMaps(Change)->setEnabled(rule.change);
+    m_tab.cmdAdminMaps(SetNext)->setEnabled(rule.setNext);
+}
+
+QCoro::Task<> MapControls::cmdAdminMaps_Click(int index) {
+    switch (index) {
+    case Change:
+        return changeMap();
+    case Restart:
+        return restartMap();
+    case SetNext:
+        return setNextMap();
+    default:
+        return []() -> QCoro::Task<> { co_return; }();
+    }
+}
+
+QCoro::Task<bool> MapControls::sendConfirmed(QString command, int attempts) {
+    const QPointer<BFCP> session(m_context.BfCon());
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1) {
+            // A real server closes every console connection after a map change, so the
+            // first command after one finds the connection gone and lands here.
+            const bool renewed = co_await ReconnectConsole(session);
+            if (!renewed || !session)
+                co_return false;
+        }
+        const QString reply = co_await session->SendCommand2(command);
+        if (!session)
+            co_return false;
+        if (MapCommands::isNoOutputReply(reply))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<> MapControls::showBanner(QString lineOne, QString lineTwo, int errorFlag,
+                                      int seconds) {
+    if (StatusBanner *banner = m_context.banner())
+        co_await banner->ShowStatusMessage(lineOne, lineTwo, errorFlag, seconds);
+}
+
+void MapControls::echo(const QString &line) {
+    if (ConsoleLog *log = m_context.consoleLog())
+        log->appendLine(line);
+}
+
+QCoro::Task<> MapControls::changeMap() {
+    const QPointer<MapControls> self(this);
+    const Selection choice = selected();
+    if (choice.row < 0) {
+        co_await showBanner(QStringLiteral("Choose a Map"), QString(), 1, 3);
+        co_return;
+    }
+    // The console name, never the list's caption with its mark; an entry that is not a
+    // plain name could carry a second argument or command and is not sent.
+    const QString map = choice.consoleName;
+    bool done = false;
+    if (MapCommands::isPlainMapName(map))
+        done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
+    if (!self)
+        co_return;
+    if (done)
+        co_await showBanner(QStringLiteral("Changing to "), map, 0, 5);
+    else
+        co_await showBanner(QStringLiteral("Unable to"), QStringLiteral("Change Maps"), 1, 4);
+}
+
+QCoro::Task<> MapControls::restartMap() {
+    const QPointer<MapControls> self(this);
+    const bool done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kRestartMap),
+                                             MapCommands::kMaxAttempts);
+    if (!self)
+        co_return;
+    if (!done) {
+        co_await showBanner(QStringLiteral("Unable to"), QStringLiteral("Restart"), 1, 4);
+        co_return;
+    }
+    echo(QString::fromLatin1(MapCommands::kRestartEcho));
+    co_await showBanner(QStringLiteral("Restarting "), m_context.serverStatus().MapName, 0, 5);
+}
+
+QCoro::Task<> MapControls::setNextMap() {
+    const QPointer<MapControls> self(this);
+    const Selection choice = selected();
+    if (choice.row < 0) {
+        co_await showBanner(QStringLiteral("Choose a"), QStringLiteral("Map"), 1, 4);
+        co_return;
+    }
+    ClearNextMapMarks();
+    const QString map = choice.consoleName;
+    bool done = false;
+    if (MapCommands::isPlainMapName(map))
+        done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kSetNextLevel) + map,
+                                      MapCommands::kMaxAttempts);
+    if (!self)
+        co_return;
+    if (!done) {
+        co_await showBanner(QStringLiteral("Unable to Set"), QStringLiteral("Next Map"), 1, 4);
+        co_return;
+    }
+    echo(QString::fromLatin1(MapCommands::kSetNextEcho) + map);
+    MapListModel *maps = m_context.mapList();
+    ClearNextMapMarks();
+    // The list may have been read again while the command was out; mark the entry only
+    // where it still stands.
+    if (maps->entry(choice.row).consoleName == map)
+        maps->setNextMark(choice.row, true);
+    m_tab.cmdAdminMaps(SetNext)->setEnabled(false);
+}
+
+QCoro::Task<> MapControls::cmdPause_Click() {
+    const QPointer<MapControls> self(this);
+    const QPointer<BFCP> session(m_context.BfCon());
+    const bool paused = m_cmdPause.isChecked();
+    const QString reply =
+        co_await session->SendCommand2(QString::fromLatin1(MapCommands::kTogglePause));
+    if (!self)
+        co_return;
+    if (!MapCommands::isNoOutputReply(reply)) {
+        // The button shows the game's state: a toggle the server did not take goes back.
+        m_cmdPause.setChecked(!paused);
+        co_return;
+    }
+    m_cmdPause.setHoverTextColor(colorFromBgr(paused ? PausedHoverColor : RunningHoverColor));
+}
