@@ -44,12 +44,18 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
 ConsolePanel::ConsolePanel(ServerContext &context, AdminTab &tab, Banner &banner, QObject *parent)
     : QObject(parent), m_context(context), m_tab(tab), m_banner(banner) {
     setObjectName(QStringLiteral("ConsolePanel"));
-    m_tab.consoleInput()->installEventFilter(this);
-    m_tab.consoleLog()->installEventFilter(this);
+    m_input = m_tab.consoleInput();
+    m_log = m_tab.consoleLog();
+    m_bannerAlive = &m_banner;
+    m_info = m_banner.lblInfo();
+    m_input->installEventFilter(this);
+    m_log->installEventFilter(this);
 }
 
 bool ConsolePanel::eventFilter(QObject *watched, QEvent *event) {
-    const int index = watched == m_tab.consoleInput() ? 1 : 0;
+    if (!m_bannerAlive || !m_info || (watched != m_input && watched != m_log))
+        return QObject::eventFilter(watched, event);
+    const int index = watched == m_input ? 1 : 0;
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (index != 1)
@@ -123,5 +129,6 @@ void ConsolePanel::txtConsole_GotFocus(int) {
 }
 
 void ConsolePanel::txtConsole_LostFocus(int) {
-    m_banner.lblInfo()->hide();
+    if (m_info)
+        m_info->hide();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 class AdminTab;
 class Banner;
+class QLabel;
+class QWidget;
 class ServerContext;
 
 // The console panel of the Admin Settings tab: a line typed into txtConsole(1) goes to
@@ -41,4 +44,10 @@ private:
     AdminTab &m_tab;
     Banner &m_banner;
     QString m_lastMessage;
+    // The boxes and the hint line are watched until they go, which may be after the tab
+    // and banner objects while the window comes down.
+    QPointer<QWidget> m_input;
+    QPointer<QWidget> m_log;
+    QPointer<Banner> m_bannerAlive;
+    QPointer<QLabel> m_info;
 };
