@@ -9,6 +9,7 @@
 #include "twips.h"
 #include "util/clock.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -34,6 +35,7 @@ Banner::Banner(PictureBox *area, const ImageList *images, Clock *clock, QObject 
         line->setForeColor(colorFromBgr(SuccessFore));
         line->setBackColor(colorFromBgr(SuccessBack));
         line->hide();
+        line->installEventFilter(this);
     }
     m_info = new QLabel(area);
     m_info->setObjectName(QStringLiteral("lblInfo"));
@@ -68,6 +70,38 @@ QCoro::Task<> Banner::ShowStatusMessage(QString lineOne, QString lineTwo, int er
     if (!self || self->m_latest != ticket)
         co_return;
     self->showIdle();
+}
+
+void Banner::startCountdown(const QString &lineOne, const QString &lineTwo, bool visible) {
+    ++m_latest;
+    setBackground(0);
+    m_info->hide();
+    m_lines[0]->setText(lineOne);
+    m_lines[1]->setText(lineTwo);
+    m_lines[1]->setFont(lineTwoFont(m_lines[1]->font(), lineTwo));
+    for (AniLabel *line : m_lines)
+        line->setAnimated(true);
+    if (visible) {
+        for (AniLabel *line : m_lines)
+            line->show();
+    }
+}
+
+void Banner::setCountdownLine(const QString &lineOne) {
+    m_lines[0]->setText(lineOne);
+}
+
+void Banner::endCountdown(int imageIndex) {
+    hideMessages();
+    m_info->show();
+    setBackground(imageIndex);
+}
+
+bool Banner::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == m_lines[0] || watched == m_lines[1]))
+        emit messageClicked();
+    return QObject::eventFilter(watched, event);
 }
 
 void Banner::showIdle() {

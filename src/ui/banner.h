@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/playeractions.h"
 #include "util/statusbanner.h"
 
 #include <QFont>
@@ -18,7 +19,7 @@ class QLabel;
 // Banners may overlap: a banner started while another is up replaces its texts and
 // colours and waits its own time. Only the banner started last returns the area to idle
 // when it ends; an earlier one that ends meanwhile leaves the newer one on screen.
-class Banner : public QObject, public StatusBanner {
+class Banner : public QObject, public StatusBanner, public CountdownDisplay {
     Q_OBJECT
 public:
     // The colours of the two schemes, stored as 0xBBGGRR.
@@ -41,6 +42,12 @@ public:
     QCoro::Task<> ShowStatusMessage(QString lineOne, QString lineTwo, int errorFlag,
                                     int seconds) override;
 
+    // The kick and ban countdown. Starting one makes it the newest banner, so an
+    // earlier banner that ends meanwhile leaves it on screen.
+    void startCountdown(const QString &lineOne, const QString &lineTwo, bool visible) override;
+    void setCountdownLine(const QString &lineOne) override;
+    void endCountdown(int imageIndex) override;
+
     // Fore and back colour of both lines from the scheme the error flag chooses.
     void setScheme(int errorFlag);
     // Switches the pulsing off and hides both lines.
@@ -53,6 +60,13 @@ public:
     // small serif font for a long one.
     static QFont lineTwoFont(const QFont &current, const QString &text);
     static QFont lineTwoDesignFont(const QFont &current);
+
+signals:
+    // A press on either line; a running countdown takes it as calling the action off.
+    void messageClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showIdle();

@@ -4,6 +4,7 @@
 #include "admintab.h"
 #include "anilabel.h"
 #include "artwork.h"
+#include "banlistmenu.h"
 #include "banner.h"
 #include "colors.h"
 #include "consolepanel.h"
@@ -19,6 +20,7 @@
 #include "picturebox.h"
 #include "playercounts.h"
 #include "playerdisplay.h"
+#include "playermenu.h"
 #include "playerstab.h"
 #include "settings/catalogue.h"
 #include "settingseditor.h"
@@ -26,6 +28,7 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "admin/playeractions.h"
 #include "automsg/automsgfile.h"
 #include "console/bfcp.h"
 #include "server/servercontext.h"
@@ -35,6 +38,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -166,6 +170,34 @@ void form1::buildControllers() {
     m_display->setMarkNextMap(
         [controls = m_mapControls](const QString &map) { controls->MarkNextMap(map); });
     m_consolePanel = new ConsolePanel(*m_context, *m_admin, *m_banner, this);
+    m_actions = new PlayerActions(*m_context, *m_banner, this);
+    m_playerMenu = new PlayerMenu(*m_context, *m_players, *m_actions,
+                                  [this](int reason) {
+                                      return m_profile.fields().txtMnuOpt[2 * reason - 1];
+                                  },
+                                  this);
+    m_banlistMenu = new BanlistMenu(*m_maps, *m_actions, this);
+    // A running countdown can be called off with a click on it or with Escape; Escape
+    // belongs to the countdown only while one runs.
+    connect(m_banner, &Banner::messageClicked, m_actions, &PlayerActions::cancelCountdown);
+    auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancel->setObjectName(QStringLiteral("cancelCountdown"));
+    cancel->setEnabled(false);
+    connect(cancel, &QShortcut::activated, m_actions, &PlayerActions::cancelCountdown);
+    connect(m_actions, &PlayerActions::countdownRunningChanged, cancel, &QShortcut::setEnabled);
+    // A cycle under way brings the new roster anyway.
+    const auto monitoring = [this] {
+        return m_context->state() == ServerContext::SessionState::Monitoring &&
+               !m_context->statusCycleOpen();
+    };
+    connect(m_actions, &PlayerActions::statusQueryRequested, this, [this, monitoring] {
+        if (monitoring())
+            m_session->sendInfoQuery();
+    });
+    connect(m_actions, &PlayerActions::refreshRequested, this, [this, monitoring] {
+        if (monitoring())
+            m_session->cmdRefresh_Click();
+    });
 
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
     connect(m_settings, &SettingsEditor::tabRequested, this, &form1::pressTab);

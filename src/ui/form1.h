@@ -16,6 +16,7 @@
 class ActionButton;
 class AdminTab;
 class BFCP;
+class BanlistMenu;
 class Banner;
 class ConsolePanel;
 class ImageList;
@@ -25,7 +26,9 @@ class MonitorSession;
 class OptionsTab;
 class PictureBox;
 class PlayerCounts;
+class PlayerActions;
 class PlayerDisplay;
+class PlayerMenu;
 class PlayersTab;
 class QButtonGroup;
 class QFrame;
@@ -104,6 +107,9 @@ public:
     Banner *banner() const { return m_banner; }
     ImageList *ImageList1() const { return m_images; }
     PlayersTab *playersTab() const { return m_players; }
+    PlayerActions *playerActions() const { return m_actions; }
+    PlayerMenu *playerMenu() const { return m_playerMenu; }
+    BanlistMenu *banlistMenu() const { return m_banlistMenu; }
     AdminTab *adminTab() const { return m_admin; }
     MapsTab *mapsTab() const { return m_maps; }
     OptionsTab *optionsTab() const { return m_options; }
@@ -186,6 +192,9 @@ private:
     SettingsEditor *m_settings = nullptr;
     MapControls *m_mapControls = nullptr;
     ConsolePanel *m_consolePanel = nullptr;
+    PlayerActions *m_actions = nullptr;
+    PlayerMenu *m_playerMenu = nullptr;
+    BanlistMenu *m_banlistMenu = nullptr;
     QString m_gameDirectory;
     bool m_unloaded = false;
 };

@@ -52,6 +52,8 @@ public:
     void cmdStop_Click();
     QCoro::Task<> cmdReLogin_Click();
     void cmdRefresh_Click();
+    // One status query for the roster, without touching the refresh timer.
+    void sendInfoQuery() { sendStatusQuery(); }
     void tmrRefresh_Timer();
 
     // A saved profile changed the refresh interval: a running session takes it at once,

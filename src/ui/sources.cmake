@@ -26,6 +26,8 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/playercounts.cpp ${CMAKE_CURRENT_LIST_DIR}/playercounts.h
     ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.cpp ${CMAKE_CURRENT_LIST_DIR}/playerdisplay.h
     ${CMAKE_CURRENT_LIST_DIR}/playerstab.cpp ${CMAKE_CURRENT_LIST_DIR}/playerstab.h
+    ${CMAKE_CURRENT_LIST_DIR}/playermenu.cpp ${CMAKE_CURRENT_LIST_DIR}/playermenu.h
+    ${CMAKE_CURRENT_LIST_DIR}/banlistmenu.cpp ${CMAKE_CURRENT_LIST_DIR}/banlistmenu.h
     ${CMAKE_CURRENT_LIST_DIR}/tabindex.h
     ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.cpp ${CMAKE_CURRENT_LIST_DIR}/systemdesktop.h
     ${CMAKE_CURRENT_LIST_DIR}/tabbutton.cpp ${CMAKE_CURRENT_LIST_DIR}/tabbutton.h

@@ -1,0 +1,323 @@
+#include "playeractions.h"
+
+#include "admin/banlistmodel.h"
+#include "admin/broadcast.h"
+#include "console/bfcp.h"
+#include "server/servercontext.h"
+#include "util/clock.h"
+#include "util/consolelog.h"
+#include "util/dialogs.h"
+#include "util/statusbanner.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace PlayerAdmin {
+
+bool isAddress(const QString &text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(?::(\\d{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    if (m.hasCaptured(5)) {
+        const int port = m.captured(5).toInt();
+        if (port < 1 || port > 65535)
+            return false;
+    }
+    return true;
+}
+
+QString hostOf(const QString &address) {
+    return address.section(QLatin1Char(':'), 0, 0);
+}
+
+QString kickCommand(qint16 playerId) {
+    return QStringLiteral("admin.kickplayer ") + QString::number(playerId);
+}
+
+QString banCommand(const QString &address) {
+    return QStringLiteral("admin.addAddressToBanList ") + address;
+}
+
+bool isNoOutputReply(const QString &reply) {
+    return reply.size() == 1 && reply.at(0) == QChar(0);
+}
+
+} // namespace PlayerAdmin
+
+using namespace PlayerAdmin;
+
+PlayerActions::PlayerActions(ServerContext &context, CountdownDisplay &countdown, QObject *parent)
+    : QObject(parent), m_context(context), m_countdown(countdown) {}
+
+void PlayerActions::runCountdownStart(const QString &word, const QString &name, int delay,
+                                      bool visible) {
+    m_countdown.startCountdown(QString::number(delay) + word, name, visible);
+}
+
+void PlayerActions::cancelCountdown() {
+    if (m_running > 0)
+        ++m_cancels;
+}
+
+QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay,
+                                           int imageIndex) {
+    if (delay <= 0)
+        co_return true;
+    const QPointer<PlayerActions> self(this);
+    const quint64 cancels = m_cancels;
+    if (++m_running == 1)
+        emit countdownRunningChanged(true);
+    bool cancelled = false;
+    for (int n = delay - 1; n >= 0 && !cancelled; --n) {
+        co_await WaitSeconds(m_context.clock(), 1);
+        if (!self)
+            co_return false;
+        cancelled = m_cancels != cancels;
+        if (!cancelled)
+            m_countdown.setCountdownLine(QString::number(n) + word);
+    }
+    if (--m_running == 0)
+        emit countdownRunningChanged(false);
+    if (!cancelled)
+        co_return true;
+    co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Cancelled"),
+                                                   name, 0, 2);
+    if (self)
+        m_countdown.endCountdown(imageIndex);
+    co_return false;
+}
+
+QCoro::Task<bool> PlayerActions::sendWithRetries(QString command) {
+    const QPointer<PlayerActions> self(this);
+    BFCP *session = m_context.BfCon();
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        if (attempt > 1) {
+            const bool renewed = co_await ReconnectConsole(session);
+            if (!self || !renewed)
+                co_return false;
+        }
+        const QString reply = co_await session->SendCommand2(command);
+        if (!self)
+            co_return false;
+        if (isNoOutputReply(reply))
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<> PlayerActions::refuse(QString name) {
+    // Nothing went to the server: the player has no console id or no usable address.
+    co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), name, 1, 2);
+}
+
+QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
+    const QPointer<PlayerActions> self(this);
+    const QString name = m_context.selectedPlayer().SelectedPlayerName;
+    const qint16 id = m_context.selectedPlayer().SelectedPlayerId;
+    if (id < 0) {
+        co_await refuse(name);
+        co_return;
+    }
+    BFCP *session = m_context.BfCon();
+    const int delay = m_context.activeSettings().KickDelay;
+    co_await BroadcastMessage(session, announcement);
+    if (!self)
+        co_return;
+    const QString word = QStringLiteral(" Kicking");
+    runCountdownStart(word, name, delay, true);
+    if (!co_await countDown(word, name, delay, kKickImage))
+        co_return;
+
+    const QString command = kickCommand(id);
+    QString reply = co_await session->SendCommand2(command);
+    if (!self)
+        co_return;
+    if (isNoOutputReply(reply)) {
+        emit statusQueryRequested();
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
+    } else {
+        // One more try after a fresh log-in; a kick is not repeated beyond that.
+        bool kicked = false;
+        if (co_await ReconnectConsole(session) && self) {
+            reply = co_await session->SendCommand2(command);
+            kicked = self && isNoOutputReply(reply);
+        }
+        if (!self)
+            co_return;
+        if (kicked) {
+            emit refreshRequested();
+            co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
+        } else {
+            co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
+                                                           QStringLiteral("Connected"), 1, 3);
+        }
+    }
+    if (self)
+        m_countdown.endCountdown(kKickImage);
+}
+
+QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
+    const QPointer<PlayerActions> self(this);
+    const bool instant = mode == kInstantBan;
+    const int delay = instant ? 0 : m_context.activeSettings().KickDelay;
+    const SelectedPlayer player = m_context.selectedPlayer();
+    const QString name = player.SelectedPlayerName;
+    const QString address = player.SelectedPlayerAddress;
+    // Only a console id and a well-formed address go into the commands.
+    if (player.SelectedPlayerId < 0 || !isAddress(address)) {
+        co_await refuse(name);
+        co_return;
+    }
+    BFCP *session = m_context.BfCon();
+    co_await BroadcastMessage(session, announcement);
+    if (!self)
+        co_return;
+    const QStringList commands{kickCommand(player.SelectedPlayerId), banCommand(address),
+                               QString()};
+    const QString word = QStringLiteral(" Banning");
+    runCountdownStart(word, name, delay, !instant);
+    if (!co_await countDown(word, name, delay, kBanImage))
+        co_return;
+
+    bool banned = false;
+    for (int attempt = 1; attempt <= kMaxAttempts && !banned; ++attempt) {
+        if (attempt > 1) {
+            const bool renewed = co_await ReconnectConsole(session);
+            if (!self)
+                co_return;
+            if (!renewed)
+                break;
+        }
+        const QStringList replies = co_await session->SendCommandEx(commands);
+        if (!self)
+            co_return;
+        if (replies.size() < 2) {
+            // No reply list at all: the connection is gone.
+            m_context.dialogs()->messageBox(
+                QStringLiteral("Error in Ban Procedure.\nPlease report this Error to the "
+                               "programmer.\nA link to the website is on the Options tab."),
+                QStringLiteral("VARN - Sentrel Error"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
+            if (self)
+                m_countdown.endCountdown(kBanImage);
+            co_return;
+        }
+        banned = isNoOutputReply(replies.at(0)) && isNoOutputReply(replies.at(1));
+    }
+    if (!banned) {
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), QString(), 1, 2);
+    } else {
+        BanlistModel *banlist = m_context.banlist();
+        bool known = false;
+        for (const BanEntry &entry : banlist->entries())
+            known = known || hostOf(entry.address) == hostOf(address);
+        if (!known) {
+            banlist->append({address, name});
+            co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Banned"), name, 0, 2);
+            if (!self)
+                co_return;
+            emit refreshRequested();
+        }
+    }
+    if (self)
+        m_countdown.endCountdown(kBanImage);
+}
+
+QCoro::Task<> PlayerActions::instantKick() {
+    const QPointer<PlayerActions> self(this);
+    const QString name = m_context.selectedPlayer().SelectedPlayerName;
+    const qint16 id = m_context.selectedPlayer().SelectedPlayerId;
+    if (id < 0) {
+        co_await refuse(name);
+        co_return;
+    }
+    const bool kicked = co_await sendWithRetries(kickCommand(id));
+    if (!self)
+        co_return;
+    if (kicked) {
+        emit statusQueryRequested();
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
+    } else {
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
+                                                       QStringLiteral("Connected"), 1, 3);
+    }
+}
+
+QCoro::Task<> PlayerActions::warn(QString text) {
+    const QPointer<PlayerActions> self(this);
+    const QString name = m_context.selectedPlayer().SelectedPlayerName;
+    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    if (!self)
+        co_return;
+    if (isNoOutputReply(reply))
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Warned"), name, 0, 2);
+    else
+        co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
+}
+
+QCoro::Task<> PlayerActions::message(QString text) {
+    const QPointer<PlayerActions> self(this);
+    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    if (!self)
+        co_return;
+    if (isNoOutputReply(reply))
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Message"),
+                                                       QStringLiteral("Sent"), 0, 2);
+    else
+        co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
+}
+
+QCoro::Task<bool> PlayerActions::removeBan(int row) {
+    const QPointer<PlayerActions> self(this);
+    BanlistModel *banlist = m_context.banlist();
+    if (row < 0 || row >= banlist->rowCount())
+        co_return false;
+    const BanEntry taken = banlist->entry(row);
+    const QString address = taken.address;
+    // The address came from the server's list or from a ban made here; anything else
+    // is not sent.
+    const bool sendable = isAddress(address);
+    bool removed = false;
+    if (sendable)
+        removed = co_await sendWithRetries(QStringLiteral("admin.removeAddressFromBanList ") +
+                                           address);
+    if (!self)
+        co_return false;
+    if (removed) {
+        // A retrieval may have replaced the list while the command was under way.
+        banlist->removeEntry(banlist->entries().indexOf(taken));
+        m_context.consoleLog()->appendLine(QStringLiteral("> admin.removeAddressFromBanlist ") +
+                                           address);
+        co_return true;
+    }
+    m_context.consoleLog()->appendLine(QStringLiteral("> Unable to remove from Banlist"));
+    if (sendable)
+        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
+                                                       QStringLiteral("Connected"), 1, 3);
+    else
+        co_await refuse(address);
+    co_return false;
+}
+
+QCoro::Task<bool> PlayerActions::clearBanlist() {
+    const QPointer<PlayerActions> self(this);
+    if (m_context.dialogs()->messageBox(QStringLiteral("Are you sure?"),
+                                        QStringLiteral("Clear Banlist"), Dialogs::Icon::Question,
+                                        Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+        co_return false;
+    const bool cleared = co_await sendWithRetries(QStringLiteral("admin.clearBanList"));
+    if (!self)
+        co_return false;
+    if (cleared) {
+        m_context.banlist()->clear();
+        m_context.consoleLog()->appendLine(QStringLiteral("> admin.clearBanList"));
+    } else {
+        m_context.consoleLog()->appendLine(QStringLiteral("Unable to Clear Banlist"));
+    }
+    co_return cleared;
+}

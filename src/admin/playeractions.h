@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+class ServerContext;
+
+// The two banner lines as the kick and ban count down on them. The banner's owner
+// implements it; the actions drive the lines directly because a countdown is not a
+// timed message but a caption that changes once a second.
+class CountdownDisplay {
+public:
+    virtual ~CountdownDisplay() = default;
+    // Clears the banner's picture, hides the hint line, sets both lines and makes them
+    // pulse; shows them only when visible is true.
+    virtual void startCountdown(const QString &lineOne, const QString &lineTwo, bool visible) = 0;
+    virtual void setCountdownLine(const QString &lineOne) = 0;
+    // Hides both lines, stops their pulsing and puts the given image back behind them.
+    virtual void endCountdown(int imageIndex) = 0;
+};
+
+namespace PlayerAdmin {
+
+// Sends of one console command, counting the first; a reconnect comes between two.
+inline constexpr int kMaxAttempts = 3;
+// The ban mode that bans at once, without a countdown.
+inline constexpr qint16 kInstantBan = 99;
+// The images put back behind the banner after a kick and after a ban.
+inline constexpr int kKickImage = 5;
+inline constexpr int kBanImage = 6;
+
+// Whether text is an address that may go into a console command: four decimal octets
+// of 0..255 with an optional ":port" of 1..65535, nothing else.
+bool isAddress(const QString &text);
+// The address without its port, for comparing with the server's banlist.
+QString hostOf(const QString &address);
+QString kickCommand(qint16 playerId);
+QString banCommand(const QString &address);
+bool isNoOutputReply(const QString &reply);
+
+} // namespace PlayerAdmin
+
+// The player and banlist actions that talk to the server: announced kicks and bans
+// with their countdown, the instant kick, warnings and messages with their reports, and
+// the removal and clearing of banned addresses. Each action takes the selected player
+// from the context when it starts, so a later right-click does not change its target.
+class PlayerActions : public QObject {
+    Q_OBJECT
+public:
+    // The context and the display must outlive the actions.
+    PlayerActions(ServerContext &context, CountdownDisplay &countdown, QObject *parent = nullptr);
+
+    QCoro::Task<> KickPlayer(QString announcement);
+    QCoro::Task<> BanPlayer(QString announcement, qint16 mode);
+    // Kick without announcement or countdown.
+    QCoro::Task<> instantKick();
+    // Broadcast, then "Warned" and the name, or the error banner.
+    QCoro::Task<> warn(QString text);
+    // Broadcast, then "Message" / "Sent", or the error banner.
+    QCoro::Task<> message(QString text);
+
+    // Calls off every countdown that is running: nothing more is sent for those actions
+    // and the banner says "Cancelled". The announcement has already gone out.
+    void cancelCountdown();
+    bool countdownRunning() const { return m_running > 0; }
+
+    // Removes the banlist row from the server's banlist and then from the model; false
+    // when the server did not take it (reported in the console log and the banner).
+    QCoro::Task<bool> removeBan(int row);
+    // Asks first; clears the server's banlist and then the model.
+    QCoro::Task<bool> clearBanlist();
+
+signals:
+    // A kick went through at once: the roster wants a status query.
+    void statusQueryRequested();
+    // A kick went through only after a reconnect, or a ban was added: a full refresh.
+    void refreshRequested();
+    // A countdown started while none ran, or the last one ended.
+    void countdownRunningChanged(bool running);
+
+private:
+    void runCountdownStart(const QString &word, const QString &name, int delay, bool visible);
+    // False when the countdown was called off (and reported) or the actions went away.
+    QCoro::Task<bool> countDown(QString word, QString name, int delay, int imageIndex);
+    // Sends command until the server takes it, reconnecting in between, at most
+    // kMaxAttempts times. False when a reconnect failed or no attempt was taken.
+    QCoro::Task<bool> sendWithRetries(QString command);
+    QCoro::Task<> refuse(QString name);
+
+    ServerContext &m_context;
+    CountdownDisplay &m_countdown;
+    quint64 m_cancels = 0;
+    int m_running = 0;
+};

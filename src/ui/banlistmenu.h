@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class MapsTab;
+class PlayerActions;
+
+// The banlist grid's right-click menu: lift the ban of the clicked address or clear the
+// whole banlist. The heading above the grid follows the list's rows.
+class BanlistMenu : public QObject {
+    Q_OBJECT
+public:
+    // Everything handed in must outlive the menu; it connects the tab's grid and items.
+    BanlistMenu(MapsTab &tab, PlayerActions &actions, QObject *parent = nullptr);
+
+    // A press on the grid at a position of its viewport. Returns true when the menu
+    // popped up (at globalPos).
+    bool flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos, QPoint globalPos);
+    void mnuRemove_Click();
+    void mnuClearBan_Click();
+
+    // The row under the mouse at the last press, -1 for none.
+    int BanlistRow() const { return m_row; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateLabel();
+
+    MapsTab &m_tab;
+    PlayerActions &m_actions;
+    int m_row = -1;
+};
