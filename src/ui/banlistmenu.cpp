@@ -19,8 +19,8 @@ BanlistMenu::BanlistMenu(MapsTab &tab, PlayerActions &actions, QObject *parent)
     BanlistModel *model = m_tab.banlistModel();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &BanlistMenu::updateLabel);
+    // The heading keeps its design caption until the list first changes.
     connect(model, &QAbstractItemModel::modelReset, this, &BanlistMenu::updateLabel);
-    updateLabel();
 }
 
 void BanlistMenu::updateLabel() {

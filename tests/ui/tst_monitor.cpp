@@ -3,6 +3,7 @@
 // ReLogin, and what the window shows when the server is unreachable, refuses the log-in,
 // is empty, full, or answers badly.
 
+#include "admin/banlistmodel.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
 #include "server/servercontext.h"
@@ -26,10 +27,12 @@
 #include "ui/settingsgridmodel.h"
 #include "ui/twips.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QListView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -193,6 +196,7 @@ private slots:
     void stopDuringTheLookupLeavesTheConsoleClosed();
     void closingTheWindowDuringTheStart();
     void aStartBrokenOffByAStopEndsQuietly();
+    void banFromThePlayerMenu();
 };
 
 void TestMonitor::startShowsTheRosterAndEndsOnThePlayersTab() {
@@ -765,6 +769,34 @@ void TestMonitor::aStartBrokenOffByAStopEndsQuietly() {
     QTRY_COMPARE(rig.sim.loggedInCount(), 1);
     QCOMPARE(states.size(), 4); // starting, not connected, starting, monitoring
     QVERIFY(rig.players()->cmdStart()->isHidden());
+}
+
+void TestMonitor::banFromThePlayerMenu() {
+    Rig rig;
+    rig.window->activeSettings().KickDelay = 0;
+    QVERIFY(rig.start());
+    const PlayerRecord target = rig.roster()->player(0);
+    const QString name = target.Name.trimmed();
+    QTableView *grid = rig.players()->flexgridStats();
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    rig.players()->mnuAction()->hide();
+    QCOMPARE(rig.window->context()->selectedPlayer().SelectedPlayerName, name);
+
+    rig.players()->menuItem(QStringLiteral("mnuBanTK"))->trigger();
+
+    BanlistModel *banlist = rig.window->context()->banlist();
+    QVERIFY(rig.advanceUntil([banlist] { return !banlist->isEmpty(); }));
+    QCOMPARE(banlist->entries(), (QList<BanEntry>{{target.Address, name}}));
+    QCOMPARE(rig.window->mapsTab()->banlistLabel()->text(), QStringLiteral("Banlist:"));
+    QVERIFY(rig.sim.game().banList().contains(target.Address.section(QLatin1Char(':'), 0, 0)));
+    QVERIFY(!rig.sim.game().playerByName(target.Name));
+    QVERIFY(rig.sim.game().chatLog().value(0).startsWith(QStringLiteral("BANNING ") + name));
+    // The refresh that follows the ban takes the player off the roster.
+    QVERIFY(rig.advanceUntil([&rig, name] {
+        return rig.roster()->rowCount() == 7 &&
+               !rig.column(RosterTableModel::NameColumn).contains(name);
+    }));
 }
 
 QTEST_MAIN(TestMonitor)

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -156,6 +157,8 @@ private slots:
     void customPanel_data();
     void customPanel();
     void banlistMenu();
+    void bannerCountdown_data();
+    void bannerCountdown();
 };
 
 void TestPlayerMenu::rightClickSelectsThePlayer() {
@@ -310,7 +313,6 @@ void TestPlayerMenu::customPanel() {
 
 void TestPlayerMenu::banlistMenu() {
     Rig rig;
-    QCOMPARE(rig.maps->banlistLabel()->text(), QStringLiteral("Banlist: (Empty)"));
     QTableView *grid = rig.maps->flexgridKicksBans();
     rig.maps->panel()->show();
     // An empty grid opens no menu.
@@ -338,6 +340,34 @@ void TestPlayerMenu::banlistMenu() {
     QCOMPARE(rig.maps->banlistLabel()->text(), QStringLiteral("Banlist:"));
     rig.context->banlist()->removeEntry(0);
     QCOMPARE(rig.maps->banlistLabel()->text(), QStringLiteral("Banlist: (Empty)"));
+}
+
+void TestPlayerMenu::bannerCountdown_data() {
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("counted") << true;
+    QTest::newRow("instant") << false;
+}
+
+void TestPlayerMenu::bannerCountdown() {
+    QFETCH(bool, visible);
+    Rig rig;
+    Banner *banner = rig.banner;
+    banner->startCountdown(QStringLiteral("3 Kicking"), QStringLiteral("Alpha"), visible);
+    QVERIFY(banner->hasBackground(0));
+    QVERIFY(banner->lblInfo()->isHidden());
+    QCOMPARE(banner->lblMsg(0)->isVisible(), visible);
+    QCOMPARE(banner->lblMsg(1)->text(), QStringLiteral("Alpha"));
+    banner->setCountdownLine(QStringLiteral("2 Kicking"));
+    QCOMPARE(banner->lblMsg(0)->text(), QStringLiteral("2 Kicking"));
+    if (visible) {
+        QSignalSpy clicked(banner, &Banner::messageClicked);
+        QTest::mouseClick(banner->lblMsg(0), Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+    }
+    banner->endCountdown(PlayerAdmin::kBanImage);
+    QVERIFY(banner->lblMsg(0)->isHidden());
+    QVERIFY(banner->lblMsg(1)->isHidden());
+    QVERIFY(banner->hasBackground(PlayerAdmin::kBanImage));
 }
 
 QTEST_MAIN(TestPlayerMenu)
