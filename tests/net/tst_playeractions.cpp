@@ -377,8 +377,8 @@ void TestPlayerActions::banRetriesAreBounded() {
 
     QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING Gone"), 99));
 
-    QCOMPARE(f.startingWith("admin.kickplayer").size(), PlayerAdmin::kMaxAttempts);
-    QCOMPARE(logins.size(), PlayerAdmin::kMaxAttempts - 1);
+    QCOMPARE(f.startingWith("admin.kickplayer").size(), 3);
+    QCOMPARE(logins.size(), 2);
     QCOMPARE(f.banner.shown, QList<QStringList>{row("Error", "", 1, 2)});
     QVERIFY(f.context->banlist()->isEmpty());
 }
@@ -409,8 +409,8 @@ void TestPlayerActions::instantKickRetriesAreBounded() {
 
     QCoro::waitFor(f.actions->instantKick());
 
-    QCOMPARE(f.commands, QStringList(PlayerAdmin::kMaxAttempts, "admin.kickplayer 77"));
-    QCOMPARE(logins.size(), PlayerAdmin::kMaxAttempts - 1);
+    QCOMPARE(f.commands, QStringList(3, "admin.kickplayer 77"));
+    QCOMPARE(logins.size(), 2);
     QCOMPARE(f.banner.shown, QList<QStringList>{row("Not", "Connected", 1, 3)});
 }
 
