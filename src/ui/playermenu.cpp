@@ -10,6 +10,7 @@
 #include "status/rostertablemodel.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -65,6 +66,10 @@ PlayerMenu::PlayerMenu(ServerContext &context, PlayersTab &tab, PlayerActions &a
     : QObject(parent), m_context(context), m_tab(tab), m_actions(actions),
       m_reasonMessage(std::move(reasonMessage)) {
     m_tab.flexgridStats()->viewport()->installEventFilter(this);
+    // A press on the header sorts (the tab does that) and, like any press on the
+    // roster, puts the custom message panel away.
+    connect(m_tab.flexgridStats()->horizontalHeader(), &QHeaderView::sectionPressed,
+            m_tab.pctCust(), &QWidget::hide);
     m_tab.txtCust()->installEventFilter(this);
     for (const ItemRule &rule : kRules) {
         if (QAction *action = m_tab.menuItem(QString::fromLatin1(rule.name))) {

@@ -196,7 +196,9 @@ void TestPlayerMenu::pressesThatSelectNobody() {
     rig.context->selectedPlayer() = {QStringLiteral("Earlier"), 2, QStringLiteral("10.9.9.9")};
     if (withPlayers)
         rig.fill(threePlayers());
+    rig.players->pctCust()->show();
     QVERIFY(!rig.menu->flexgridStats_MouseDown(Qt::MouseButton(button), QPoint(10, y), {}));
+    QVERIFY(rig.players->pctCust()->isHidden());
     QCOMPARE(rig.context->selectedPlayer().SelectedPlayerName, QStringLiteral("Earlier"));
     QVERIFY(!rig.players->mnuAction()->isVisible());
 }
