@@ -9,8 +9,13 @@
 #include "util/dialogs.h"
 #include "util/statusbanner.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcAdmin, "sentrel.admin")
 
 namespace PlayerAdmin {
 
@@ -46,6 +51,26 @@ QString banCommand(const QString &address) {
 
 bool isNoOutputReply(const QString &reply) {
     return reply.size() == 1 && reply.at(0) == QChar(0);
+}
+
+QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qCWarning(lcAdmin) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcAdmin) << what << "failed";
+    }
+}
+
+QCoro::Task<> guarded(QCoro::Task<bool> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        qCWarning(lcAdmin) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcAdmin) << what << "failed";
+    }
 }
 
 } // namespace PlayerAdmin
@@ -131,7 +156,8 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
         co_return;
     const QString word = QStringLiteral(" Kicking");
     runCountdownStart(word, name, delay, true);
-    if (!co_await countDown(word, name, delay, kKickImage))
+    const bool counted = co_await countDown(word, name, delay, kKickImage);
+    if (!counted)
         co_return;
 
     const QString command = kickCommand(id);
@@ -144,7 +170,8 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     } else {
         // One more try after a fresh log-in; a kick is not repeated beyond that.
         bool kicked = false;
-        if (co_await ReconnectConsole(session) && self) {
+        const bool renewed = co_await ReconnectConsole(session);
+        if (renewed && self) {
             reply = co_await session->SendCommand2(command);
             kicked = self && isNoOutputReply(reply);
         }
@@ -182,7 +209,8 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
                                QString()};
     const QString word = QStringLiteral(" Banning");
     runCountdownStart(word, name, delay, !instant);
-    if (!co_await countDown(word, name, delay, kBanImage))
+    const bool counted = co_await countDown(word, name, delay, kBanImage);
+    if (!counted)
         co_return;
 
     bool banned = false;

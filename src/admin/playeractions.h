@@ -40,6 +40,11 @@ QString kickCommand(qint16 playerId);
 QString banCommand(const QString &address);
 bool isNoOutputReply(const QString &reply);
 
+// Runs an action started from a click to its end: an exception thrown inside it ends
+// it with a log line instead of being lost with the dropped task.
+QCoro::Task<> guarded(QCoro::Task<> task, QString what);
+QCoro::Task<> guarded(QCoro::Task<bool> task, QString what);
+
 } // namespace PlayerAdmin
 
 // The player and banlist actions that talk to the server: announced kicks and bans

@@ -47,11 +47,11 @@ bool BanlistMenu::flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos
 }
 
 void BanlistMenu::mnuRemove_Click() {
-    m_actions.removeBan(m_row);
+    PlayerAdmin::guarded(m_actions.removeBan(m_row), QStringLiteral("remove"));
 }
 
 void BanlistMenu::mnuClearBan_Click() {
-    m_actions.clearBanlist();
+    PlayerAdmin::guarded(m_actions.clearBanlist(), QStringLiteral("clear"));
 }
 
 bool BanlistMenu::eventFilter(QObject *watched, QEvent *event) {

@@ -158,7 +158,7 @@ QString PlayerMenu::composedText(const QString &item) const {
 
 void PlayerMenu::choose(const QString &item) {
     if (item == QLatin1String("mnuInstaKick")) {
-        m_actions.instantKick();
+        PlayerAdmin::guarded(m_actions.instantKick(), item);
         return;
     }
     if (item == QLatin1String("mnuIP")) {
@@ -173,16 +173,16 @@ void PlayerMenu::choose(const QString &item) {
     const QString text = composedText(item);
     switch (rule->act) {
     case Act::Warn:
-        m_actions.warn(text);
+        PlayerAdmin::guarded(m_actions.warn(text), item);
         break;
     case Act::Kick:
-        m_actions.KickPlayer(text);
+        PlayerAdmin::guarded(m_actions.KickPlayer(text), item);
         break;
     case Act::Ban:
-        m_actions.BanPlayer(text, 0);
+        PlayerAdmin::guarded(m_actions.BanPlayer(text, 0), item);
         break;
     case Act::InstantBan:
-        m_actions.BanPlayer(text, PlayerAdmin::kInstantBan);
+        PlayerAdmin::guarded(m_actions.BanPlayer(text, PlayerAdmin::kInstantBan), item);
         break;
     case Act::Panel:
         openPanel(QString::fromLatin1(rule->mode), text);
@@ -208,13 +208,13 @@ void PlayerMenu::cmdCust_Click(int index) {
         return;
     const QString text = m_tab.txtCust()->toPlainText();
     if (mode == QLatin1String("warn"))
-        m_actions.warn(text);
+        PlayerAdmin::guarded(m_actions.warn(text), mode);
     else if (mode == QLatin1String("kick"))
-        m_actions.KickPlayer(text);
+        PlayerAdmin::guarded(m_actions.KickPlayer(text), mode);
     else if (mode == QLatin1String("ban"))
-        m_actions.BanPlayer(text, 0);
+        PlayerAdmin::guarded(m_actions.BanPlayer(text, 0), mode);
     else if (mode == QLatin1String("msg"))
-        m_actions.message(text);
+        PlayerAdmin::guarded(m_actions.message(text), mode);
 }
 
 bool PlayerMenu::eventFilter(QObject *watched, QEvent *event) {
