@@ -90,8 +90,7 @@ void PlayerActions::cancelCountdown() {
         ++m_cancels;
 }
 
-QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay,
-                                           int imageIndex) {
+QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay, int imageIndex) {
     if (delay <= 0)
         co_return true;
     const QPointer<PlayerActions> self(this);
@@ -111,8 +110,7 @@ QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay
         emit countdownRunningChanged(false);
     if (!cancelled)
         co_return true;
-    co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Cancelled"),
-                                                   name, 0, 2);
+    co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Cancelled"), name, 0, 2);
     if (self)
         m_countdown.endCountdown(imageIndex);
     co_return false;
@@ -312,8 +310,8 @@ QCoro::Task<bool> PlayerActions::removeBan(int row) {
     const bool sendable = isAddress(address);
     bool removed = false;
     if (sendable)
-        removed = co_await sendWithRetries(QStringLiteral("admin.removeAddressFromBanList ") +
-                                           address);
+        removed =
+            co_await sendWithRetries(QStringLiteral("admin.removeAddressFromBanList ") + address);
     if (!self)
         co_return false;
     if (removed) {

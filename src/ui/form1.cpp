@@ -38,7 +38,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -48,6 +47,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 const QString form1::Title = QStringLiteral("VARN - Sentrel");
@@ -171,11 +171,9 @@ void form1::buildControllers() {
         [controls = m_mapControls](const QString &map) { controls->MarkNextMap(map); });
     m_consolePanel = new ConsolePanel(*m_context, *m_admin, *m_banner, this);
     m_actions = new PlayerActions(*m_context, *m_banner, this);
-    m_playerMenu = new PlayerMenu(*m_context, *m_players, *m_actions,
-                                  [this](int reason) {
-                                      return m_profile.fields().txtMnuOpt[2 * reason - 1];
-                                  },
-                                  this);
+    m_playerMenu = new PlayerMenu(
+        *m_context, *m_players, *m_actions,
+        [this](int reason) { return m_profile.fields().txtMnuOpt[2 * reason - 1]; }, this);
     m_banlistMenu = new BanlistMenu(*m_maps, *m_actions, this);
     // A running countdown can be called off with a click on it or with Escape; Escape
     // belongs to the countdown only while one runs.

@@ -102,7 +102,8 @@ bool PlayerMenu::flexgridStats_MouseDown(Qt::MouseButton button, QPoint pos, QPo
 
     QString name = selected.SelectedPlayerName;
     m_tab.menuItem(QStringLiteral("mnuInstaKick"))
-        ->setText(QStringLiteral("InstaKick ") + name.replace(QLatin1Char('&'), QLatin1String("&&")));
+        ->setText(QStringLiteral("InstaKick ") +
+                  name.replace(QLatin1Char('&'), QLatin1String("&&")));
     // Without a console id nothing can be sent against the player; only the refresh that
     // may bring the id, and a message, remain.
     const bool known = id >= 0;

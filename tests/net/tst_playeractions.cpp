@@ -27,8 +27,7 @@ const QHostAddress kHost(QStringLiteral("127.0.0.43"));
 
 struct RecordingBanner final : StatusBanner {
     QList<QStringList> shown;
-    QCoro::Task<> ShowStatusMessage(QString one, QString two, int errorFlag,
-                                    int seconds) override {
+    QCoro::Task<> ShowStatusMessage(QString one, QString two, int errorFlag, int seconds) override {
         shown << QStringList{one, two, QString::number(errorFlag), QString::number(seconds)};
         co_return;
     }
@@ -314,14 +313,12 @@ void TestPlayerActions::ban() {
 
     QVERIFY(!f.onServer(p.id));
     QCOMPARE(f.sim.game().banList(), QStringList{p.address.section(':', 0, 0)});
-    QCOMPARE(f.startingWith("admin."),
-             (QStringList{"admin.kickplayer " + QString::number(p.id),
-                          "admin.addAddressToBanList " + p.address}));
+    QCOMPARE(f.startingWith("admin."), (QStringList{"admin.kickplayer " + QString::number(p.id),
+                                                    "admin.addAddressToBanList " + p.address}));
     QCOMPARE(f.countdown.lines, lines);
     QCOMPARE(f.countdown.visible, visible);
     QCOMPARE(f.clock.sleptMs() >= 3000, waited);
-    QCOMPARE(f.context->banlist()->entries(),
-             (QList<BanEntry>{{p.address, p.name.trimmed()}}));
+    QCOMPARE(f.context->banlist()->entries(), (QList<BanEntry>{{p.address, p.name.trimmed()}}));
     QCOMPARE(f.banner.shown, QList<QStringList>{row("Banned", p.name.trimmed(), 0, 2)});
     QCOMPARE(refresh.size(), 1);
     QCOMPARE(f.countdown.endedWith, PlayerAdmin::kBanImage);
@@ -508,8 +505,8 @@ void TestPlayerActions::clearBanlist_data() {
     QTest::newRow("yes") << int(Dialogs::Answer::Yes) << false << true
                          << QStringList{"> admin.clearBanList"};
     QTest::newRow("no") << int(Dialogs::Answer::No) << false << false << QStringList();
-    QTest::newRow("yes, server down") << int(Dialogs::Answer::Yes) << true << false
-                                      << QStringList{"Unable to Clear Banlist"};
+    QTest::newRow("yes, server down")
+        << int(Dialogs::Answer::Yes) << true << false << QStringList{"Unable to Clear Banlist"};
 }
 
 void TestPlayerActions::clearBanlist() {

@@ -4,6 +4,7 @@
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
 #include "console/bfcp.h"
+#include "server/servercontext.h"
 #include "simserver.h"
 #include "status/rostertablemodel.h"
 #include "support/fakeclock.h"
@@ -22,7 +23,6 @@
 #include "ui/playerstab.h"
 #include "ui/textbox.h"
 #include "ui/twips.h"
-#include "server/servercontext.h"
 #include "util/consolelog.h"
 
 #include <QAction>
@@ -121,14 +121,16 @@ struct Rig {
     }
     QAction *item(const char *name) const { return players->menuItem(QString::fromLatin1(name)); }
     bool submenuEnabled(const char *name) const {
-        return players->mnuAction()->findChild<QMenu *>(QString::fromLatin1(name))
+        return players->mnuAction()
+            ->findChild<QMenu *>(QString::fromLatin1(name))
             ->menuAction()
             ->isEnabled();
     }
     // A press on the roster at the middle of a row, or at a y below the rows.
     void pressRoster(Qt::MouseButton button, int row, int y = -1) {
         QTableView *grid = players->flexgridStats();
-        const QPoint at = y >= 0 ? QPoint(10, y) : grid->visualRect(grid->model()->index(row, 0)).center();
+        const QPoint at =
+            y >= 0 ? QPoint(10, y) : grid->visualRect(grid->model()->index(row, 0)).center();
         QTest::mousePress(grid->viewport(), button, {}, at);
         players->mnuAction()->hide();
     }
@@ -224,28 +226,37 @@ void TestPlayerMenu::composedTexts_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
     const QString n = QStringLiteral("Charlie \"C\" Doe");
-    QTest::newRow("warn reason 1") << "mnuWarnTK" << "WARNING!!! " + n + " for TeamKilling!!!\r\n";
+    QTest::newRow("warn reason 1") << "mnuWarnTK"
+                                   << "WARNING!!! " + n + " for TeamKilling!!!\r\n";
     QTest::newRow("warn reason 2 with CR LF inside")
         << "mnuWarnWhore"
         << "WARNING!!! " + n + " Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n";
-    QTest::newRow("warn empty reason") << "mnuWarnLanguage" << "WARNING!!! " + n + " ";
+    QTest::newRow("warn empty reason") << "mnuWarnLanguage"
+                                       << "WARNING!!! " + n + " ";
     QTest::newRow("warn name")
         << "mnuWarnName"
         << "WARNING!!! " + n +
                " for Name Violation! In the console type: Game.ChangePlayerName ''newname''";
-    QTest::newRow("warn custom") << "mnuWarnCust" << "WARNING!! " + n + " ";
-    QTest::newRow("kick reason 1") << "mnuKickTK" << "KICKING " + n + " for TeamKilling!!!\r\n";
-    QTest::newRow("kick reason 3") << "mnuKickLanuguage" << "KICKING " + n + " ";
-    QTest::newRow("kick name") << "mnuKickName" << "KICKING " + n + " Please Change Your Name!";
+    QTest::newRow("warn custom") << "mnuWarnCust"
+                                 << "WARNING!! " + n + " ";
+    QTest::newRow("kick reason 1") << "mnuKickTK"
+                                   << "KICKING " + n + " for TeamKilling!!!\r\n";
+    QTest::newRow("kick reason 3") << "mnuKickLanuguage"
+                                   << "KICKING " + n + " ";
+    QTest::newRow("kick name") << "mnuKickName"
+                               << "KICKING " + n + " Please Change Your Name!";
     QTest::newRow("kick for admin")
         << "mnuKickAdmin"
         << "RANDOM KICKING " + n + " Admin/Member Entering. Sorry, Please Rejoin.";
-    QTest::newRow("kick custom") << "mnuKickCust" << "KICKING!! " + n + " ";
-    QTest::newRow("instant ban") << "mnuInstaBan" << "BANNING " + n;
-    QTest::newRow("ban reason 2")
-        << "mnuBanWhore"
-        << "BANNING " + n + " Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n";
-    QTest::newRow("ban custom") << "mnuBanCust" << "BANNING!! " + n + " ";
+    QTest::newRow("kick custom") << "mnuKickCust"
+                                 << "KICKING!! " + n + " ";
+    QTest::newRow("instant ban") << "mnuInstaBan"
+                                 << "BANNING " + n;
+    QTest::newRow("ban reason 2") << "mnuBanWhore"
+                                  << "BANNING " + n +
+                                         " Please Don't Shoot your \r\nTeammates Vehicles!!!\r\n";
+    QTest::newRow("ban custom") << "mnuBanCust"
+                                << "BANNING!! " + n + " ";
     QTest::newRow("custom message") << "mnuCustMsg" << n + " ";
 }
 
@@ -275,12 +286,15 @@ void TestPlayerMenu::customPanel_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("chat");
     QTest::newRow("message, Enter sends")
-        << "mnuCustMsg" << "msg" << int(Qt::Key_Return) << QStringList{"Alpha hello"};
+        << "mnuCustMsg"
+        << "msg" << int(Qt::Key_Return) << QStringList{"Alpha hello"};
     QTest::newRow("warning, Enter sends")
-        << "mnuWarnCust" << "warn" << int(Qt::Key_Enter) << QStringList{"WARNING!! Alpha hello"};
-    QTest::newRow("message, Escape closes")
-        << "mnuCustMsg" << "msg" << int(Qt::Key_Escape) << QStringList();
-    QTest::newRow("message, Cancel closes") << "mnuCustMsg" << "msg" << 0 << QStringList();
+        << "mnuWarnCust"
+        << "warn" << int(Qt::Key_Enter) << QStringList{"WARNING!! Alpha hello"};
+    QTest::newRow("message, Escape closes") << "mnuCustMsg"
+                                            << "msg" << int(Qt::Key_Escape) << QStringList();
+    QTest::newRow("message, Cancel closes") << "mnuCustMsg"
+                                            << "msg" << 0 << QStringList();
 }
 
 void TestPlayerMenu::customPanel() {
@@ -333,9 +347,8 @@ void TestPlayerMenu::banlistMenu() {
     rig.maps->mnuBanlist()->hide();
     QCOMPARE(rig.maps->mnuRemove()->text(), QStringLiteral("Remove 10.5.5.1 from Banlist"));
     // Below the rows: the row is recorded as none and no menu opens.
-    QVERIFY(!rig.banlistMenu->flexgridKicksBans_MouseDown(Qt::RightButton,
-                                                          QPoint(5, grid->viewport()->height() - 2),
-                                                          {}));
+    QVERIFY(!rig.banlistMenu->flexgridKicksBans_MouseDown(
+        Qt::RightButton, QPoint(5, grid->viewport()->height() - 2), {}));
     QCOMPARE(rig.banlistMenu->BanlistRow(), -1);
 
     rig.context->banlist()->removeEntry(0);
