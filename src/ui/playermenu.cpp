@@ -104,14 +104,15 @@ bool PlayerMenu::flexgridStats_MouseDown(Qt::MouseButton button, QPoint pos, QPo
     m_tab.menuItem(QStringLiteral("mnuInstaKick"))
         ->setText(QStringLiteral("InstaKick ") +
                   name.replace(QLatin1Char('&'), QLatin1String("&&")));
-    // Without a console id nothing can be sent against the player; only the refresh that
-    // may bring the id, and a message, remain.
+    // Without a console id nothing can be sent against the player; the refresh that may
+    // bring the id, warnings and messages remain.
     const bool known = id >= 0;
     QAction *ip = m_tab.menuItem(QStringLiteral("mnuIP"));
     ip->setText(known ? selected.SelectedPlayerAddress : QStringLiteral("Force Refresh"));
     ip->setEnabled(!known);
     m_tab.menuItem(QStringLiteral("mnuInstaKick"))->setEnabled(known);
-    for (const char *sub : {"mnuWarn", "mnuKick", "mnuBan"}) {
+    // A warning is only a broadcast and needs no console id.
+    for (const char *sub : {"mnuKick", "mnuBan"}) {
         if (auto *menu = m_tab.mnuAction()->findChild<QMenu *>(QString::fromLatin1(sub)))
             menu->menuAction()->setEnabled(known);
     }

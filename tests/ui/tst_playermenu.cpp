@@ -215,8 +215,9 @@ void TestPlayerMenu::playerWithoutConsoleId() {
     QCOMPARE(rig.item("mnuIP")->text(), QStringLiteral("Force Refresh"));
     QVERIFY(rig.item("mnuIP")->isEnabled());
     QVERIFY(!rig.item("mnuInstaKick")->isEnabled());
-    for (const char *sub : {"mnuWarn", "mnuKick", "mnuBan"})
+    for (const char *sub : {"mnuKick", "mnuBan"})
         QVERIFY(!rig.submenuEnabled(sub));
+    QVERIFY(rig.submenuEnabled("mnuWarn"));
     QVERIFY(rig.item("mnuCustMsg")->isEnabled());
     // Not monitoring: "Force Refresh" does nothing (and does not crash).
     rig.item("mnuIP")->trigger();
