@@ -11,7 +11,6 @@
 #include "practicethread.h"
 #include "server/servercontext.h"
 #include "settings/rulesquery.h"
-#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/settingseditor.h"
 
@@ -55,7 +54,7 @@ int main(int argc, char **argv) {
     if (!server.startListening())
         return 1;
     BenchEnvironment outside(server.queryPort);
-    std::unique_ptr<form1> window = Application::loadMainWindow(outside.env);
+    std::unique_ptr<form1> window = form1::load(outside.env);
     BFCP *console = window->context()->BfCon();
     console->setHostname(kAddress.toString());
     console->setPort(server.consolePort);
