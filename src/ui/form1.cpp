@@ -31,6 +31,7 @@
 #include "admin/playeractions.h"
 #include "automsg/automsgfile.h"
 #include "console/bfcp.h"
+#include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "util/desktop.h"
 #include "util/dialogs.h"
@@ -169,6 +170,9 @@ void form1::buildControllers() {
     m_mapControls = new MapControls(*m_context, *m_maps, *m_cmdPause, *m_counts->lblMap(), this);
     m_display->setMarkNextMap(
         [controls = m_mapControls](const QString &map) { controls->MarkNextMap(map); });
+    // A map list read anew carries no mark: the running map decides which entry gets it.
+    connect(m_context->mapList(), &QAbstractItemModel::modelReset, m_mapControls,
+            [this] { m_mapControls->MarkNextMap(m_context->serverStatus().MapName); });
     m_consolePanel = new ConsolePanel(*m_context, *m_admin, *m_banner, this);
     m_actions = new PlayerActions(*m_context, *m_banner, this);
     m_playerMenu = new PlayerMenu(

@@ -449,10 +449,17 @@ void TestSettingsUi::startFillsEveryPageMapsAndBans() {
     QVERIFY(rig.admin()->cmdRetrieve()->isEnabled());
     QVERIFY(rig.maps()->cmdRetrieve()->isEnabled());
 
-    // An empty banlist read again.
+    // An empty banlist read again; the map list read again marks the map after the
+    // running one.
     rig.sim.game().clearBans();
+    ServerStatus status = rig.window->context()->serverStatus();
+    status.MapName = rig.sim.game().currentMap().name;
+    rig.window->context()->setServerStatus(status);
     QTest::mouseClick(rig.maps()->cmdRetrieve(), Qt::LeftButton);
     QTRY_VERIFY(!rig.editor()->retrieving());
+    const int next = (rig.sim.game().currentMapIndex() + 1) % rig.sim.game().maps().size();
+    for (int row = 0; row < rig.maps()->mapListModel()->rowCount(); ++row)
+        QCOMPARE(rig.maps()->mapListModel()->entry(row).next, row == next);
     QCOMPARE(rig.maps()->banlistModel()->rowCount(), 0);
     QCOMPARE(rig.maps()->banlistLabel()->text(), QStringLiteral("Banlist: (Empty)"));
     QCOMPARE(rig.window->currentTab(), int(form1::MapsTabIndex));
