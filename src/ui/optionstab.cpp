@@ -223,6 +223,8 @@ void OptionsTab::buildStrip() {
     m_cmdAutoMsg =
         new ActionButton(QStringLiteral("cmdAutoMsg"), QStringLiteral("Auto Messages"), m_strip);
     Twips::place(m_cmdAutoMsg, 90, top, 1720, Layout::ButtonHeight);
+    // The auto-message window is not there yet: the button waits for it, disabled.
+    m_cmdAutoMsg->setEnabled(false);
     m_cmdCancel =
         new ActionButton(QStringLiteral("cmdCancelOptions"), QStringLiteral("Cancel"), m_strip);
     Twips::place(m_cmdCancel, 1960, top, 1720, Layout::ButtonHeight);
