@@ -55,6 +55,8 @@ void BanlistMenu::mnuClearBan_Click() {
 }
 
 bool BanlistMenu::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_tabAlive)
+        return QObject::eventFilter(watched, event);
     if (watched == m_tab.flexgridKicksBans()->viewport() &&
         event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);

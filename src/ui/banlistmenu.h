@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QPoint>
 
 class MapsTab;
@@ -30,6 +31,9 @@ private:
     void updateLabel();
 
     MapsTab &m_tab;
+    // While the window comes down the tab goes before the widgets it built, whose last
+    // events still pass the filter.
+    QPointer<MapsTab> m_tabAlive{&m_tab};
     PlayerActions &m_actions;
     int m_row = -1;
 };

@@ -220,6 +220,8 @@ void PlayerMenu::cmdCust_Click(int index) {
 }
 
 bool PlayerMenu::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_tabAlive)
+        return QObject::eventFilter(watched, event);
     if (watched == m_tab.flexgridStats()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
         flexgridStats_MouseDown(press->button(), press->position().toPoint(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QPoint>
 #include <QString>
 
@@ -46,6 +47,9 @@ private:
 
     ServerContext &m_context;
     PlayersTab &m_tab;
+    // While the window comes down the tab goes before the widgets it built, whose last
+    // events still pass the filter.
+    QPointer<PlayersTab> m_tabAlive{&m_tab};
     PlayerActions &m_actions;
     ReasonMessage m_reasonMessage;
     QString m_mode;
