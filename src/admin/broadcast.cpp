@@ -13,10 +13,6 @@ QString sayAll(const QString &piece) {
     return QStringLiteral("game.sayall \"") + piece + QLatin1Char('"');
 }
 
-bool isNoOutputReply(const QString &reply) {
-    return reply.size() == 1 && reply.at(0) == QChar(0);
-}
-
 } // namespace
 
 QString neutralise(const QString &text) {
@@ -48,7 +44,7 @@ QCoro::Task<QString> BroadcastMessage(BFCP *session, QString text) {
     const QStringList commands = Broadcast::commands(text);
     // The session may go away with the window while a send waits.
     const QPointer<BFCP> guard(session);
-    for (int attempt = 1; attempt <= Broadcast::kMaxAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= kMaxCommandAttempts; ++attempt) {
         if (attempt > 1) {
             const bool renewed = co_await ReconnectConsole(session);
             if (!renewed || !guard)
@@ -62,7 +58,7 @@ QCoro::Task<QString> BroadcastMessage(BFCP *session, QString text) {
             if (!guard)
                 co_return QString();
         }
-        if (Broadcast::isNoOutputReply(reply))
+        if (Wire::IsNoOutputReply(reply))
             co_return reply;
     }
     co_return QString();

@@ -16,9 +16,6 @@ namespace Broadcast {
 // command, beyond that as two, cut after the last blank among the first kPieceLength.
 inline constexpr int kMaxLength = 126;
 inline constexpr int kPieceLength = 63;
-// Sends of the whole text, counting the first; a reconnect comes between two of them.
-inline constexpr int kMaxAttempts = 3;
-
 // The text as it may stand between the command's quotes: CR LF pairs removed (the
 // reason texts end in them), every other control character turned into a blank (a NUL
 // would end the command on the wire, a line break would start a new one), and a double
@@ -34,6 +31,6 @@ QStringList commands(const QString &text);
 
 // Sends text to all players. The result is the reply to the last command sent: exactly
 // one NUL character when the server took it, otherwise an empty text (reconnecting
-// failed, or kMaxAttempts sends in a row were not taken). A failed send is followed by a
+// failed, or kMaxCommandAttempts sends in a row were not taken). A failed send is followed by a
 // reconnect and the whole text again, both pieces when there are two.
 QCoro::Task<QString> BroadcastMessage(BFCP *session, QString text);

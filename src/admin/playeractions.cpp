@@ -49,30 +49,6 @@ QString banCommand(const QString &address) {
     return QStringLiteral("admin.addAddressToBanList ") + address;
 }
 
-bool isNoOutputReply(const QString &reply) {
-    return reply.size() == 1 && reply.at(0) == QChar(0);
-}
-
-QCoro::Task<> guarded(QCoro::Task<> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        qCWarning(lcAdmin) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcAdmin) << what << "failed";
-    }
-}
-
-QCoro::Task<> guarded(QCoro::Task<bool> task, QString what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        qCWarning(lcAdmin) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcAdmin) << what << "failed";
-    }
-}
-
 } // namespace PlayerAdmin
 
 using namespace PlayerAdmin;
@@ -116,24 +92,6 @@ QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay
     co_return false;
 }
 
-QCoro::Task<bool> PlayerActions::sendWithRetries(QString command) {
-    const QPointer<PlayerActions> self(this);
-    BFCP *session = m_context.BfCon();
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-        if (attempt > 1) {
-            const bool renewed = co_await ReconnectConsole(session);
-            if (!self || !renewed)
-                co_return false;
-        }
-        const QString reply = co_await session->SendCommand2(command);
-        if (!self)
-            co_return false;
-        if (isNoOutputReply(reply))
-            co_return true;
-    }
-    co_return false;
-}
-
 QCoro::Task<> PlayerActions::refuse(QString name) {
     // Nothing went to the server: the player has no console id or no usable address.
     co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), name, 1, 2);
@@ -162,7 +120,7 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     QString reply = co_await session->SendCommand2(command);
     if (!self)
         co_return;
-    if (isNoOutputReply(reply)) {
+    if (Wire::IsNoOutputReply(reply)) {
         emit statusQueryRequested();
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
     } else {
@@ -171,7 +129,7 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
         const bool renewed = co_await ReconnectConsole(session);
         if (renewed && self) {
             reply = co_await session->SendCommand2(command);
-            kicked = self && isNoOutputReply(reply);
+            kicked = self && Wire::IsNoOutputReply(reply);
         }
         if (!self)
             co_return;
@@ -212,7 +170,7 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
         co_return;
 
     bool banned = false;
-    for (int attempt = 1; attempt <= kMaxAttempts && !banned; ++attempt) {
+    for (int attempt = 1; attempt <= kMaxCommandAttempts && !banned; ++attempt) {
         if (attempt > 1) {
             const bool renewed = co_await ReconnectConsole(session);
             if (!self)
@@ -233,7 +191,7 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
                 m_countdown.endCountdown(kBanImage);
             co_return;
         }
-        banned = isNoOutputReply(replies.at(0)) && isNoOutputReply(replies.at(1));
+        banned = Wire::IsNoOutputReply(replies.at(0)) && Wire::IsNoOutputReply(replies.at(1));
     }
     if (!banned) {
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), QString(), 1, 2);
@@ -262,7 +220,7 @@ QCoro::Task<> PlayerActions::instantKick() {
         co_await refuse(name);
         co_return;
     }
-    const bool kicked = co_await sendWithRetries(kickCommand(id));
+    const bool kicked = co_await SendConfirmed(m_context.BfCon(), kickCommand(id));
     if (!self)
         co_return;
     if (kicked) {
@@ -280,7 +238,7 @@ QCoro::Task<> PlayerActions::warn(QString text) {
     const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (isNoOutputReply(reply))
+    if (Wire::IsNoOutputReply(reply))
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Warned"), name, 0, 2);
     else
         co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
@@ -291,7 +249,7 @@ QCoro::Task<> PlayerActions::message(QString text) {
     const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (isNoOutputReply(reply))
+    if (Wire::IsNoOutputReply(reply))
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Message"),
                                                        QStringLiteral("Sent"), 0, 2);
     else
@@ -310,8 +268,8 @@ QCoro::Task<bool> PlayerActions::removeBan(int row) {
     const bool sendable = isAddress(address);
     bool removed = false;
     if (sendable)
-        removed =
-            co_await sendWithRetries(QStringLiteral("admin.removeAddressFromBanList ") + address);
+        removed = co_await SendConfirmed(
+            m_context.BfCon(), QStringLiteral("admin.removeAddressFromBanList ") + address);
     if (!self)
         co_return false;
     if (removed) {
@@ -336,7 +294,8 @@ QCoro::Task<bool> PlayerActions::clearBanlist() {
                                         QStringLiteral("Clear Banlist"), Dialogs::Icon::Question,
                                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         co_return false;
-    const bool cleared = co_await sendWithRetries(QStringLiteral("admin.clearBanList"));
+    const bool cleared =
+        co_await SendConfirmed(m_context.BfCon(), QStringLiteral("admin.clearBanList"));
     if (!self)
         co_return false;
     if (cleared) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
@@ -21,10 +22,10 @@ public:
     virtual void endCountdown(int imageIndex) = 0;
 };
 
+Q_DECLARE_LOGGING_CATEGORY(lcAdmin)
+
 namespace PlayerAdmin {
 
-// Sends of one console command, counting the first; a reconnect comes between two.
-inline constexpr int kMaxAttempts = 3;
 // The ban mode that bans at once, without a countdown.
 inline constexpr qint16 kInstantBan = 99;
 // The images put back behind the banner after a kick and after a ban.
@@ -38,12 +39,6 @@ bool isAddress(const QString &text);
 QString hostOf(const QString &address);
 QString kickCommand(qint16 playerId);
 QString banCommand(const QString &address);
-bool isNoOutputReply(const QString &reply);
-
-// Runs an action started from a click to its end: an exception thrown inside it ends
-// it with a log line instead of being lost with the dropped task.
-QCoro::Task<> guarded(QCoro::Task<> task, QString what);
-QCoro::Task<> guarded(QCoro::Task<bool> task, QString what);
 
 } // namespace PlayerAdmin
 
@@ -89,9 +84,6 @@ private:
     void runCountdownStart(const QString &word, const QString &name, int delay, bool visible);
     // False when the countdown was called off (and reported) or the actions went away.
     QCoro::Task<bool> countDown(QString word, QString name, int delay, int imageIndex);
-    // Sends command until the server takes it, reconnecting in between, at most
-    // kMaxAttempts times. False when a reconnect failed or no attempt was taken.
-    QCoro::Task<bool> sendWithRetries(QString command);
     QCoro::Task<> refuse(QString name);
 
     ServerContext &m_context;

@@ -4,6 +4,7 @@
 #include "util/strutil.h"
 
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -455,4 +456,22 @@ QCoro::Task<bool> ReconnectConsole(BFCP *session) {
         co_return false;
     const bool accepted = co_await session->Login();
     co_return accepted;
+}
+
+QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts) {
+    // The session may go away with the window while a send waits.
+    const QPointer<BFCP> guard(session);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1) {
+            const bool renewed = co_await ReconnectConsole(session);
+            if (!renewed || !guard)
+                co_return false;
+        }
+        const QString reply = co_await session->SendCommand2(command);
+        if (!guard)
+            co_return false;
+        if (Wire::IsNoOutputReply(reply))
+            co_return true;
+    }
+    co_return false;
 }

@@ -151,3 +151,13 @@ private:
 // Renews the session: disconnects, connects to the stored host and port and logs in with
 // the stored credentials. False when connecting or logging in fails.
 QCoro::Task<bool> ReconnectConsole(BFCP *session);
+
+// Sends of one command before an action gives up, counting the first; the session is
+// renewed between two of them.
+inline constexpr int kMaxCommandAttempts = 3;
+
+// Sends one command until the server answers with the no-output reply, renewing the
+// session before every further send (a real server closes every console connection after
+// a map change, so the first command after one lands there), at most `attempts` sends.
+// False when no send was taken, a renewal failed, or the session went away meanwhile.
+QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts = kMaxCommandAttempts);

@@ -8,6 +8,10 @@
 
 namespace Wire {
 
+bool IsNoOutputReply(const QString &reply) {
+    return reply.size() == 1 && reply.at(0) == QChar(0);
+}
+
 void appendInt32(QByteArray &out, qint32 value) {
     char le[4];
     qToLittleEndian<qint32>(value, le);

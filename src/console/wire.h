@@ -25,6 +25,10 @@ inline constexpr qint32 kMaxSkippedString = 16 * 1024 * 1024;
 // kMaxKeptString bytes would be held, over 130 MB.
 inline constexpr qint32 kMaxReplyBytes = 4 * 1024 * 1024;
 
+// The no-output reply: exactly one NUL, the server's answer to a command that prints
+// nothing. An action counts as done only on it.
+bool IsNoOutputReply(const QString &reply);
+
 void appendInt32(QByteArray &out, qint32 value);
 
 // Length n + 1, the n bytes, one 0x00.

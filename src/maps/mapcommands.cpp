@@ -29,10 +29,6 @@ bool isPlainMapName(const QString &name) {
     return true;
 }
 
-bool isNoOutputReply(const QString &reply) {
-    return reply.size() == 1 && reply.at(0) == QChar(0);
-}
-
 void ClearNextMapMarks(MapListModel &maps) {
     maps.clearNextMarks();
 }

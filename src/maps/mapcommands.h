@@ -17,9 +17,6 @@ inline constexpr char kTogglePause[] = "admin.togglegamepause";
 inline constexpr char kSetNextEcho[] = "> admin.SetNextLevel ";
 inline constexpr char kRestartEcho[] = "> admin.RestartMap";
 
-// Sends of one map command, counting the first; a reconnect comes between two of them.
-inline constexpr int kMaxAttempts = 3;
-
 // The status query writes "El Alamein" where the map list has "el_alamein": two names
 // are the same map when they match with blanks and underscores alike and the letter case
 // ignored. Surrounding blanks do not count.
@@ -29,9 +26,6 @@ bool sameMap(const QString &a, const QString &b);
 // blank, quote or control character that could end the name early or start another
 // command.
 bool isPlainMapName(const QString &name);
-
-// The reply that confirms a command: exactly one NUL.
-bool isNoOutputReply(const QString &reply);
 
 void ClearNextMapMarks(MapListModel &maps);
 

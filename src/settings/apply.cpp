@@ -1,5 +1,7 @@
 #include "apply.h"
 
+#include "console/wire.h"
+
 namespace Settings {
 
 namespace {
@@ -18,10 +20,6 @@ QStringList applyBatch(const QList<PendingChange> &sent) {
     return batch;
 }
 
-bool isNoOutputReply(const QString &reply) {
-    return reply.size() == 1 && reply[0] == QChar(u'\0');
-}
-
 ApplyResult readApplyReplies(SettingsValues &values, const QList<PendingChange> &sent,
                              const QStringList &replies) {
     ApplyResult result;
@@ -32,7 +30,7 @@ ApplyResult readApplyReplies(SettingsValues &values, const QList<PendingChange> 
     result.ok = true;
     for (qsizetype i = 0; i < sent.size(); ++i) {
         const PendingChange &change = sent[i];
-        const bool accepted = isNoOutputReply(replies[i]);
+        const bool accepted = Wire::IsNoOutputReply(replies[i]);
         result.accepted.append(accepted);
         if (!accepted) {
             result.log += kCrLf + QStringLiteral("> Unable to set ") + change.command;
@@ -44,10 +42,10 @@ ApplyResult readApplyReplies(SettingsValues &values, const QList<PendingChange> 
         values.setValue(change.page, change.row, stored);
         result.log += kCrLf + QStringLiteral("> ") + change.command;
     }
-    result.log +=
-        kCrLf + kCrLf +
-        (isNoOutputReply(replies.last()) ? QStringLiteral("========= New Settings Applied ========")
-                                         : QStringLiteral("========= Unable to Connect ========"));
+    result.log += kCrLf + kCrLf +
+                  (Wire::IsNoOutputReply(replies.last())
+                       ? QStringLiteral("========= New Settings Applied ========")
+                       : QStringLiteral("========= Unable to Connect ========"));
     for (const PendingChange &change : sent)
         values.pending.removeOne(change);
     return result;

@@ -34,8 +34,6 @@ QString applyHeader(const QTime &now);
 // One set command per pending change, in list order.
 QStringList applyBatch(const QList<PendingChange> &sent);
 
-bool isNoOutputReply(const QString &reply);
-
 struct ApplyResult {
     // False when the replies do not answer the batch entry for entry (the exchange
     // failed): nothing was stored and the changes stay pending for another try.

@@ -4,6 +4,7 @@
 
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
+#include "util/guarded.h"
 
 #include <QAction>
 #include <QLabel>
@@ -47,11 +48,11 @@ bool BanlistMenu::flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos
 }
 
 void BanlistMenu::mnuRemove_Click() {
-    PlayerAdmin::guarded(m_actions.removeBan(m_row), QStringLiteral("remove"));
+    runGuarded(m_actions.removeBan(m_row), QStringLiteral("remove"), lcAdmin);
 }
 
 void BanlistMenu::mnuClearBan_Click() {
-    PlayerAdmin::guarded(m_actions.clearBanlist(), QStringLiteral("clear"));
+    runGuarded(m_actions.clearBanlist(), QStringLiteral("clear"), lcAdmin);
 }
 
 bool BanlistMenu::eventFilter(QObject *watched, QEvent *event) {

@@ -6,7 +6,9 @@
 #include "imagelist.h"
 
 #include "admin/broadcast.h"
+#include "console/wire.h"
 #include "server/servercontext.h"
+#include "util/guarded.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,23 +25,7 @@ const QString ConsolePanel::Hint = QStringLiteral("Broadcast a Message to the Se
 // Spelled as the program has always written it.
 const QString ConsolePanel::FailureLine = QStringLiteral("Error: Unable to broadcase message.");
 
-namespace {
-
-bool isNoOutputReply(const QString &reply) {
-    return reply.size() == 1 && reply.at(0) == QChar(0);
-}
-
-QCoro::Task<> guarded(QCoro::Task<> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        qCWarning(lcConsolePanel) << "send failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcConsolePanel) << "send failed";
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 ConsolePanel::ConsolePanel(ServerContext &context, AdminTab &tab, Banner &banner, QObject *parent)
     : QObject(parent), m_context(context), m_tab(tab), m_banner(banner) {
@@ -62,9 +48,9 @@ bool ConsolePanel::eventFilter(QObject *watched, QEvent *event) {
             break;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up)
-            guarded(txtConsole_KeyDown(index, KeyUp));
+            runGuarded(txtConsole_KeyDown(index, KeyUp), QStringLiteral("send"), lcConsolePanel);
         else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            guarded(txtConsole_KeyDown(index, KeyEnter));
+            runGuarded(txtConsole_KeyDown(index, KeyEnter), QStringLiteral("send"), lcConsolePanel);
         break;
     }
     case QEvent::FocusIn:
@@ -102,7 +88,7 @@ QCoro::Task<> ConsolePanel::send() {
     const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (isNoOutputReply(reply)) {
+    if (Wire::IsNoOutputReply(reply)) {
         // The log shows the text as typed; what went out had its quotes neutralised.
         m_tab.appendLine(QStringLiteral("> game.sayall \"") + text + QLatin1Char('"'));
         // Only the text that was sent leaves the box; a new one typed meanwhile stays.

@@ -9,6 +9,7 @@
 #include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "util/consolelog.h"
+#include "util/guarded.h"
 #include "util/statusbanner.h"
 
 #include <QItemSelectionModel>
@@ -31,14 +32,15 @@ MapControls::MapControls(ServerContext &context, MapsTab &tab, ActionButton &cmd
     : QObject(parent), m_context(context), m_tab(tab), m_cmdPause(cmdPause), m_lblMap(lblMap) {
     setObjectName(QStringLiteral("MapControls"));
     for (int i = 0; i < 3; ++i) {
-        connect(m_tab.cmdAdminMaps(i), &QPushButton::clicked, this,
-                [this, i] { launch(cmdAdminMaps_Click(i), "map command"); });
+        connect(m_tab.cmdAdminMaps(i), &QPushButton::clicked, this, [this, i] {
+            runGuarded(cmdAdminMaps_Click(i), QStringLiteral("map command"), lcMaps);
+        });
     }
     connect(m_tab.lstMaps(), &QAbstractItemView::clicked, this, &MapControls::lstMaps_Click);
     connect(m_tab.lstMaps()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MapControls::lstMaps_Click);
     connect(&m_cmdPause, &QPushButton::clicked, this,
-            [this] { launch(cmdPause_Click(), "pause"); });
+            [this] { runGuarded(cmdPause_Click(), QStringLiteral("pause"), lcMaps); });
     followSession();
 }
 
@@ -48,19 +50,6 @@ void MapControls::followSession() {
     };
     connect(&m_context, &ServerContext::stateChanged, this, follow);
     follow();
-}
-
-void MapControls::launch(QCoro::Task<> task, const char *what) {
-    // Top-level coroutines of a click: nothing may escape into the event loop.
-    [](QCoro::Task<> task, const char *what) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (const std::exception &e) {
-            qCWarning(lcMaps) << what << "failed:" << e.what();
-        } catch (...) {
-            qCWarning(lcMaps) << what << "failed";
-        }
-    }(std::move(task), what);
 }
 
 MapControls::Selection MapControls::selected() const {
@@ -106,25 +95,6 @@ QCoro::Task<> MapControls::cmdAdminMaps_Click(int index) {
     }
 }
 
-QCoro::Task<bool> MapControls::sendConfirmed(QString command, int attempts) {
-    const QPointer<BFCP> session(m_context.BfCon());
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (attempt > 1) {
-            // A real server closes every console connection after a map change, so the
-            // first command after one finds the connection gone and lands here.
-            const bool renewed = co_await ReconnectConsole(session);
-            if (!renewed || !session)
-                co_return false;
-        }
-        const QString reply = co_await session->SendCommand2(command);
-        if (!session)
-            co_return false;
-        if (MapCommands::isNoOutputReply(reply))
-            co_return true;
-    }
-    co_return false;
-}
-
 QCoro::Task<> MapControls::showBanner(QString lineOne, QString lineTwo, int errorFlag,
                                       int seconds) {
     if (StatusBanner *banner = m_context.banner())
@@ -148,7 +118,8 @@ QCoro::Task<> MapControls::changeMap() {
     const QString map = choice.consoleName;
     bool done = false;
     if (MapCommands::isPlainMapName(map))
-        done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
+        done = co_await SendConfirmed(m_context.BfCon(),
+                                      QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
     if (!self)
         co_return;
     if (done)
@@ -159,8 +130,8 @@ QCoro::Task<> MapControls::changeMap() {
 
 QCoro::Task<> MapControls::restartMap() {
     const QPointer<MapControls> self(this);
-    const bool done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kRestartMap),
-                                             MapCommands::kMaxAttempts);
+    const bool done =
+        co_await SendConfirmed(m_context.BfCon(), QString::fromLatin1(MapCommands::kRestartMap));
     if (!self)
         co_return;
     if (!done) {
@@ -182,8 +153,8 @@ QCoro::Task<> MapControls::setNextMap() {
     const QString map = choice.consoleName;
     bool done = false;
     if (MapCommands::isPlainMapName(map))
-        done = co_await sendConfirmed(QString::fromLatin1(MapCommands::kSetNextLevel) + map,
-                                      MapCommands::kMaxAttempts);
+        done = co_await SendConfirmed(m_context.BfCon(),
+                                      QString::fromLatin1(MapCommands::kSetNextLevel) + map);
     if (!self)
         co_return;
     if (!done) {
@@ -208,7 +179,7 @@ QCoro::Task<> MapControls::cmdPause_Click() {
         co_await session->SendCommand2(QString::fromLatin1(MapCommands::kTogglePause));
     if (!self)
         co_return;
-    if (!MapCommands::isNoOutputReply(reply)) {
+    if (!Wire::IsNoOutputReply(reply)) {
         // The button shows the game's state: a toggle the server did not take goes back.
         m_cmdPause.setChecked(!paused);
         co_return;

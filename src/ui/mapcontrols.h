@@ -47,11 +47,9 @@ private:
     QCoro::Task<> restartMap();
     QCoro::Task<> setNextMap();
     // Sends a command until the server confirms it, reconnecting between attempts.
-    QCoro::Task<bool> sendConfirmed(QString command, int attempts);
     QCoro::Task<> showBanner(QString lineOne, QString lineTwo, int errorFlag, int seconds);
     void echo(const QString &line);
     void followSession();
-    void launch(QCoro::Task<> task, const char *what);
 
     ServerContext &m_context;
     MapsTab &m_tab;

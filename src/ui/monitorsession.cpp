@@ -12,6 +12,7 @@
 #include "status/statusquery.h"
 #include "util/clock.h"
 #include "util/dialogs.h"
+#include "util/guarded.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,9 +32,8 @@ const QString MonitorSession::ConnectionErrorTitle = QStringLiteral("Connection 
 
 MonitorSession::MonitorSession(ServerContext &context, PlayersTab &players, PlayerDisplay &display,
                                Banner &banner, QObject *parent)
-    : QObject(parent), m_context(context), m_players(players), m_display(display),
-      m_banner(banner), m_query(new StatusQuery(context.clock(), this)),
-      m_tmrRefresh(new QTimer(this)) {
+    : QObject(parent), m_context(context), m_players(players), m_display(display), m_banner(banner),
+      m_query(new StatusQuery(context.clock(), this)), m_tmrRefresh(new QTimer(this)) {
     setObjectName(QStringLiteral("MonitorSession"));
     m_tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     m_query->setObjectName(QStringLiteral("WSCK"));
@@ -61,21 +61,11 @@ void MonitorSession::setState(State state) {
 }
 
 void MonitorSession::startClicked() {
-    guarded(cmdStart_Click(), "start");
+    runGuarded(cmdStart_Click(), QStringLiteral("start"), lcMonitor);
 }
 
 void MonitorSession::reLoginClicked() {
-    guarded(cmdReLogin_Click(), "re-login");
-}
-
-QCoro::Task<> MonitorSession::guarded(QCoro::Task<> task, const char *what) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception &e) {
-        qCWarning(lcMonitor) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcMonitor) << what << "failed";
-    }
+    runGuarded(cmdReLogin_Click(), QStringLiteral("re-login"), lcMonitor);
 }
 
 QCoro::Task<> MonitorSession::cmdStart_Click() {

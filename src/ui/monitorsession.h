@@ -90,7 +90,6 @@ private:
     // Button slots: a coroutine that ends in an exception must not take the window down.
     void startClicked();
     void reLoginClicked();
-    QCoro::Task<> guarded(QCoro::Task<> task, const char *what);
     void startFailed(const QString &text);
 
     ServerContext &m_context;

@@ -8,6 +8,7 @@
 #include "admin/playeractions.h"
 #include "server/servercontext.h"
 #include "status/rostertablemodel.h"
+#include "util/guarded.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -160,7 +161,7 @@ QString PlayerMenu::composedText(const QString &item) const {
 
 void PlayerMenu::choose(const QString &item) {
     if (item == QLatin1String("mnuInstaKick")) {
-        PlayerAdmin::guarded(m_actions.instantKick(), item);
+        runGuarded(m_actions.instantKick(), item, lcAdmin);
         return;
     }
     if (item == QLatin1String("mnuIP")) {
@@ -175,16 +176,16 @@ void PlayerMenu::choose(const QString &item) {
     const QString text = composedText(item);
     switch (rule->act) {
     case Act::Warn:
-        PlayerAdmin::guarded(m_actions.warn(text), item);
+        runGuarded(m_actions.warn(text), item, lcAdmin);
         break;
     case Act::Kick:
-        PlayerAdmin::guarded(m_actions.KickPlayer(text), item);
+        runGuarded(m_actions.KickPlayer(text), item, lcAdmin);
         break;
     case Act::Ban:
-        PlayerAdmin::guarded(m_actions.BanPlayer(text, 0), item);
+        runGuarded(m_actions.BanPlayer(text, 0), item, lcAdmin);
         break;
     case Act::InstantBan:
-        PlayerAdmin::guarded(m_actions.BanPlayer(text, PlayerAdmin::kInstantBan), item);
+        runGuarded(m_actions.BanPlayer(text, PlayerAdmin::kInstantBan), item, lcAdmin);
         break;
     case Act::Panel:
         openPanel(QString::fromLatin1(rule->mode), text);
@@ -210,13 +211,13 @@ void PlayerMenu::cmdCust_Click(int index) {
         return;
     const QString text = m_tab.txtCust()->toPlainText();
     if (mode == QLatin1String("warn"))
-        PlayerAdmin::guarded(m_actions.warn(text), mode);
+        runGuarded(m_actions.warn(text), mode, lcAdmin);
     else if (mode == QLatin1String("kick"))
-        PlayerAdmin::guarded(m_actions.KickPlayer(text), mode);
+        runGuarded(m_actions.KickPlayer(text), mode, lcAdmin);
     else if (mode == QLatin1String("ban"))
-        PlayerAdmin::guarded(m_actions.BanPlayer(text, 0), mode);
+        runGuarded(m_actions.BanPlayer(text, 0), mode, lcAdmin);
     else if (mode == QLatin1String("msg"))
-        PlayerAdmin::guarded(m_actions.message(text), mode);
+        runGuarded(m_actions.message(text), mode, lcAdmin);
 }
 
 bool PlayerMenu::eventFilter(QObject *watched, QEvent *event) {

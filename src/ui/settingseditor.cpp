@@ -22,6 +22,7 @@
 #include "settings/valuerules.h"
 #include "util/consolelog.h"
 #include "util/dialogs.h"
+#include "util/guarded.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -68,13 +69,14 @@ SettingsEditor::~SettingsEditor() = default;
 
 void SettingsEditor::connectControls() {
     connect(m_admin.cmdRetrieve(), &QAbstractButton::clicked, this,
-            [this] { run(cmdRetrieve_Click(0), "retrieve"); });
+            [this] { runGuarded(cmdRetrieve_Click(0), QStringLiteral("retrieve"), lcSettings); });
     connect(m_maps.cmdRetrieve(), &QAbstractButton::clicked, this,
-            [this] { run(cmdRetrieve_Click(1), "retrieve"); });
-    connect(m_admin.settingsPages(), &QButtonGroup::idClicked, this,
-            [this](int page) { run(cmdAdminSettings_Click(page), "page display"); });
+            [this] { runGuarded(cmdRetrieve_Click(1), QStringLiteral("retrieve"), lcSettings); });
+    connect(m_admin.settingsPages(), &QButtonGroup::idClicked, this, [this](int page) {
+        runGuarded(cmdAdminSettings_Click(page), QStringLiteral("page display"), lcSettings);
+    });
     connect(m_admin.cmdApplySettings(), &QAbstractButton::clicked, this,
-            [this] { run(cmdApplySettings_Click(), "apply"); });
+            [this] { runGuarded(cmdApplySettings_Click(), QStringLiteral("apply"), lcSettings); });
     connect(m_admin.cmdCancelSettings(), &QAbstractButton::clicked, this,
             &SettingsEditor::cmdCancelSettings_Click);
     connect(m_rules, &RulesQuery::replyArrived, this, &SettingsEditor::wsckRules_DataArrival);
@@ -117,18 +119,6 @@ void SettingsEditor::connectControls() {
         if (s == ServerContext::SessionState::NotConnected)
             m_rules->close();
     });
-}
-
-void SettingsEditor::run(QCoro::Task<> task, const char *what) {
-    [](QCoro::Task<> t, const char *name) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception &e) {
-            qCWarning(lcSettings) << name << "failed:" << e.what();
-        } catch (...) {
-            qCWarning(lcSettings) << name << "failed";
-        }
-    }(std::move(task), what);
 }
 
 bool SettingsEditor::eventFilter(QObject *watched, QEvent *event) {
@@ -396,7 +386,7 @@ QCoro::Task<> SettingsEditor::cmdApplySettings_Click() {
 void SettingsEditor::cmdCancelSettings_Click() {
     m_values.pending.clear();
     updateApplyCancel();
-    run(cmdAdminSettings_Click(m_currentPage), "page display");
+    runGuarded(cmdAdminSettings_Click(m_currentPage), QStringLiteral("page display"), lcSettings);
 }
 
 QCoro::Task<> SettingsEditor::cmdRetrieve_Click(int index) {
@@ -429,5 +419,6 @@ void SettingsEditor::wsckRules_DataArrival(const QByteArray &datagram) {
     // A page display in a retrieval that is reading again would show half-read values.
     if (m_retrieving)
         return;
-    run(cmdAdminSettings_Click(Settings::ServerPage), "page display");
+    runGuarded(cmdAdminSettings_Click(Settings::ServerPage), QStringLiteral("page display"),
+               lcSettings);
 }

@@ -66,7 +66,6 @@ protected:
 
 private:
     void connectControls();
-    void run(QCoro::Task<> task, const char *what);
     void log(const QString &text);
     void enterBusy();
     void leaveBusy();
