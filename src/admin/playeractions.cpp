@@ -120,12 +120,10 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     QString reply = co_await session->SendCommand2(command);
     if (!self)
         co_return;
-    if (Wire::IsNoOutputReply(reply)) {
-        emit statusQueryRequested();
-        co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
-    } else {
+    const bool firstTaken = Wire::IsNoOutputReply(reply);
+    bool kicked = firstTaken;
+    if (!firstTaken) {
         // One more try after a fresh log-in; a kick is not repeated beyond that.
-        bool kicked = false;
         const bool renewed = co_await ReconnectConsole(session);
         if (renewed && self) {
             reply = co_await session->SendCommand2(command);
@@ -133,14 +131,13 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
         }
         if (!self)
             co_return;
-        if (kicked) {
-            emit refreshRequested();
-            co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
-        } else {
-            co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
-                                                           QStringLiteral("Connected"), 1, 3);
-        }
     }
+    // After a renewed session the whole roster is read again, not just the counts.
+    if (kicked && firstTaken)
+        emit statusQueryRequested();
+    else if (kicked)
+        emit refreshRequested();
+    co_await reportKick(kicked, name);
     if (self)
         m_countdown.endCountdown(kKickImage);
 }
@@ -223,13 +220,17 @@ QCoro::Task<> PlayerActions::instantKick() {
     const bool kicked = co_await SendConfirmed(m_context.BfCon(), kickCommand(id));
     if (!self)
         co_return;
-    if (kicked) {
+    if (kicked)
         emit statusQueryRequested();
+    co_await reportKick(kicked, name);
+}
+
+QCoro::Task<> PlayerActions::reportKick(bool kicked, QString name) {
+    if (kicked)
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
-    } else {
+    else
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
                                                        QStringLiteral("Connected"), 1, 3);
-    }
 }
 
 QCoro::Task<> PlayerActions::warn(QString text) {

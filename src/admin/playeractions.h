@@ -85,6 +85,8 @@ private:
     // False when the countdown was called off (and reported) or the actions went away.
     QCoro::Task<bool> countDown(QString word, QString name, int delay, int imageIndex);
     QCoro::Task<> refuse(QString name);
+    // "Kicked" and the name, or "Not" / "Connected" when the kick was not taken.
+    QCoro::Task<> reportKick(bool kicked, QString name);
 
     ServerContext &m_context;
     CountdownDisplay &m_countdown;

@@ -44,11 +44,6 @@ void ServerContext::setStatusCycleOpen(bool open) {
     updateRetrieveAllowed();
 }
 
-void ServerContext::setRetrievalAvailable(bool available) {
-    m_retrievalAvailable = available;
-    updateRetrieveAllowed();
-}
-
 void ServerContext::setRetrievalRunning(bool running) {
     if (running == m_retrievalRunning)
         return;
@@ -58,8 +53,7 @@ void ServerContext::setRetrievalRunning(bool running) {
 }
 
 bool ServerContext::retrieveAllowed() const {
-    return m_retrievalAvailable && m_state == SessionState::Monitoring && !m_cycleOpen &&
-           !m_retrievalRunning;
+    return m_state == SessionState::Monitoring && !m_cycleOpen && !m_retrievalRunning;
 }
 
 void ServerContext::updateRetrieveAllowed() {

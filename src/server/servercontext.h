@@ -71,11 +71,8 @@ public:
     // A status cycle is under way: no console retrieval may start until it ends.
     bool statusCycleOpen() const { return m_cycleOpen; }
     void setStatusCycleOpen(bool open);
-    // Whether the server state retrieval exists in this program; until it does, both
-    // "Retrieve Settings" buttons stay disabled.
-    void setRetrievalAvailable(bool available);
-    // "Retrieve Settings" may be pressed: monitoring, no cycle under way, and the
-    // retrieval available.
+    // "Retrieve Settings" may be pressed: monitoring, and neither a status cycle nor a
+    // retrieval under way.
     bool retrieveAllowed() const;
     // A server state retrieval is under way: "Retrieve Settings", Pause and Join wait
     // for its end.
@@ -109,7 +106,6 @@ private:
     ConsoleLog *m_consoleLog = nullptr;
     SessionState m_state = SessionState::NotConnected;
     bool m_cycleOpen = false;
-    bool m_retrievalAvailable = false;
     bool m_retrieveAllowed = false;
     bool m_retrievalRunning = false;
     QString m_title;

@@ -62,7 +62,6 @@ SettingsEditor::SettingsEditor(ServerContext &context, AdminTab &admin, MapsTab 
         if (QItemSelectionModel *selection = m_grid->selectionModel())
             selection->disconnect(this);
     });
-    m_context.setRetrievalAvailable(true);
 }
 
 SettingsEditor::~SettingsEditor() = default;

@@ -2,7 +2,7 @@
 // players see of it, also when the server does not answer or refuses the reconnect.
 #include "admin/broadcast.h"
 #include "console/bfcp.h"
-#include "simserver.h"
+#include "support/practice.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,25 +39,14 @@ struct Fixture {
     SimServer sim;
     BFCP session;
     explicit Fixture(const SimFaults &faults = {}) : sim(config(faults)) {
-        // A silent server costs one wait per attempt; short waits keep that small.
-        session.setWaitLimit(100ms);
-        session.setHostname(kHost.toString());
-        session.setUsername(QStringLiteral("admin"));
-        session.setPassword(QStringLiteral("s3cret"));
+        Practice::aim(session, kHost, 100ms);
     }
     static SimConfig config(const SimFaults &faults) {
-        SimConfig c;
-        c.isStatic = true;
-        c.password = QStringLiteral("s3cret");
+        SimConfig c = Practice::config(8);
         c.faults = faults;
         return c;
     }
-    bool open() {
-        if (!sim.start(kHost, 0, 0))
-            return false;
-        session.setPort(sim.consolePort());
-        return QCoro::waitFor(session.Connect()) && QCoro::waitFor(session.Login());
-    }
+    bool open() { return Practice::open(sim, session, kHost); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "simserver.h"
 #include "support/fakeclock.h"
 #include "support/fakedialogs.h"
+#include "support/practice.h"
 #include "util/consolelog.h"
 #include "util/statusbanner.h"
 
@@ -86,29 +87,11 @@ struct Fixture {
         context->setBanner(&banner);
         context->setConsoleLog(&log);
         actions = std::make_unique<PlayerActions>(*context, countdown);
-        BFCP *session = context->BfCon();
-        // A silent server costs one wait per attempt; short waits keep that small.
-        session->setWaitLimit(100ms);
-        session->setHostname(kHost.toString());
-        session->setUsername(QStringLiteral("admin"));
-        session->setPassword(QStringLiteral("s3cret"));
-        QObject::connect(&sim, &SimServer::commandReceived,
-                         [this](const QString &, const QString &c) { commands << c; });
+        Practice::aim(*context->BfCon(), kHost, 100ms);
+        Practice::recordCommands(sim, commands);
     }
-    static SimConfig config() {
-        SimConfig c;
-        c.isStatic = true;
-        c.players = 3;
-        c.password = QStringLiteral("s3cret");
-        return c;
-    }
-    bool open() {
-        if (!sim.start(kHost, 0, 0))
-            return false;
-        context->BfCon()->setPort(sim.consolePort());
-        return QCoro::waitFor(context->BfCon()->Connect()) &&
-               QCoro::waitFor(context->BfCon()->Login());
-    }
+    static SimConfig config() { return Practice::config(3); }
+    bool open() { return Practice::open(sim, *context->BfCon(), kHost); }
     // Selects the server's player at index as the roster's right-click would.
     SimPlayer select(int index) {
         const SimPlayer p = sim.game().players().at(index);

@@ -6,7 +6,9 @@
 #include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "simserver.h"
+#include "support/bannerhost.h"
 #include "support/fakeclock.h"
+#include "support/practice.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
@@ -43,16 +45,6 @@ namespace {
 const QHostAddress kAddress(QStringLiteral("127.0.0.33"));
 constexpr int kWaitMs = 5000;
 
-SimConfig simConfig() {
-    SimConfig c;
-    c.players = 4;
-    c.isStatic = true;
-    c.seed = 3;
-    c.user = QStringLiteral("admin");
-    c.password = QStringLiteral("s3cret");
-    return c;
-}
-
 // The rotation as the list holds it after a retrieval, plus an entry the server does
 // not know and one that is not a plain map name.
 QList<MapEntry> rotation() {
@@ -73,14 +65,14 @@ int row(const QString &consoleName) {
 }
 
 struct Rig {
-    SimServer sim{simConfig()};
+    SimServer sim{Practice::config(4, 3)};
     FakeClock clock{1000};
     Environment env;
     ActiveSettings settings;
     std::unique_ptr<ServerContext> context;
-    QWidget host;
-    std::unique_ptr<ImageList> images;
-    Banner *banner = nullptr;
+    BannerHost ui{&clock};
+    QWidget &host = ui.host;
+    Banner *banner = ui.banner;
     MapsTab *maps = nullptr;
     AdminTab *admin = nullptr;
     PlayerCounts *counts = nullptr;
@@ -93,16 +85,9 @@ struct Rig {
     Rig() {
         if (!sim.start(kAddress, 0, 0))
             qFatal("practice server: %s", qPrintable(sim.errorString()));
-        QObject::connect(&sim, &SimServer::commandReceived,
-                         [this](const QString &, const QString &command) { commands << command; });
+        Practice::recordCommands(sim, commands);
         env.clock = &clock;
         context = std::make_unique<ServerContext>(env, settings);
-        host.resize(Twips::size(Layout::WindowWidth, Layout::WindowHeight));
-        auto *area = new PictureBox(QStringLiteral("pctFlexBut_1"), &host);
-        Twips::place(area, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
-                     Layout::BannerHeight);
-        images = std::make_unique<ImageList>(area->size(), 1.0);
-        banner = new Banner(area, images.get(), &clock, &host);
         maps = new MapsTab(&host, *context->mapList(), *context->banlist());
         admin = new AdminTab(&host);
         counts = new PlayerCounts(&host);
@@ -123,11 +108,8 @@ struct Rig {
     // Logs the session in and starts monitoring, as Start would.
     bool monitor() {
         BFCP *session = context->BfCon();
-        session->setWaitLimit(500ms);
-        session->setHostname(kAddress.toString());
+        Practice::aim(*session, kAddress, 500ms);
         session->setPort(sim.consolePort());
-        session->setUsername(QStringLiteral("admin"));
-        session->setPassword(QStringLiteral("s3cret"));
         if (!QCoro::waitFor(session->Connect()) || !QCoro::waitFor(session->Login()))
             return false;
         context->setState(ServerContext::SessionState::Monitoring);

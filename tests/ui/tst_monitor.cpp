@@ -10,11 +10,11 @@
 #include "simserver.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
-#include "support/windowenvironment.h"
+#include "support/practicewindow.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
-#include "ui/application.h"
 #include "ui/anilabel.h"
+#include "ui/application.h"
 #include "ui/banner.h"
 #include "ui/colors.h"
 #include "ui/form1.h"
@@ -30,9 +30,9 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QListView>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,45 +49,18 @@ const QHostAddress kAddress(QStringLiteral("127.0.0.31"));
 constexpr int kWaitMs = 5000;
 
 SimConfig staticConfig(int players) {
-    SimConfig config;
-    config.players = players;
-    config.maxPlayers = 32;
-    config.isStatic = true;
-    config.seed = 7;
-    config.user = QStringLiteral("admin");
-    config.password = QStringLiteral("s3cret");
-    return config;
+    return Practice::config(players, 7);
 }
 
 // The window, its fakes and a practice server, with a profile that reaches the server.
-struct Rig {
-    SimServer sim;
-    TestWindowEnvironment outside;
+struct Rig : PracticeWindow {
     FakeClock &clock = outside.clock;
     FakeDialogs &dialogs = outside.dialogs;
-    std::unique_ptr<form1> window;
-    QStringList commands;
 
-    explicit Rig(const SimConfig &config = staticConfig(8)) : sim(config) {
-        if (!sim.start(kAddress, 0, 0))
-            qFatal("practice server: %s", qPrintable(sim.errorString()));
-        QObject::connect(&sim, &SimServer::commandReceived,
-                         [this](const QString &, const QString &command) { commands << command; });
-        outside.env.queryPort = sim.queryPort();
-        window = outside.loadWindow();
-        // As if the settings retrieval were there, so that Retrieve Settings follows the
-        // session and its status cycles.
-        window->context()->setRetrievalAvailable(true);
+    explicit Rig(const SimConfig &config = staticConfig(8)) : PracticeWindow(kAddress, config) {
         dialogs.messages.clear();
-        ActiveSettings &s = window->activeSettings();
-        s.ServerAddress = kAddress.toString();
-        s.ConsoleUsername = config.user;
-        s.ConsolePassword = config.password;
-        s.ConsolePort = sim.consolePort();
-        s.RefreshSeconds = 30;
         window->show();
     }
-    ~Rig() { window.reset(); }
 
     MonitorSession *session() const { return window->monitorSession(); }
     StatusQuery *query() const { return session()->WSCK(); }

@@ -7,8 +7,10 @@
 #include "server/servercontext.h"
 #include "simserver.h"
 #include "status/rostertablemodel.h"
+#include "support/bannerhost.h"
 #include "support/fakeclock.h"
 #include "support/fakedialogs.h"
+#include "support/practice.h"
 #include "support/statusfixtures.h"
 #include "ui/actionbutton.h"
 #include "ui/anilabel.h"
@@ -60,10 +62,9 @@ struct Rig {
     Environment env;
     ActiveSettings settings;
     std::unique_ptr<ServerContext> context;
-    QWidget host;
-    PictureBox *bannerArea;
-    std::unique_ptr<ImageList> images;
-    Banner *banner;
+    BannerHost ui{&clock};
+    QWidget &host = ui.host;
+    Banner *banner = ui.banner;
     PlayersTab *players;
     MapsTab *maps;
     RecordingLog log;
@@ -77,12 +78,6 @@ struct Rig {
         env.dialogs = &dialogs;
         settings.KickDelay = 0;
         context = std::make_unique<ServerContext>(env, settings);
-        host.resize(Twips::size(Layout::WindowWidth, Layout::WindowHeight));
-        bannerArea = new PictureBox(QStringLiteral("pctFlexBut_1"), &host);
-        Twips::place(bannerArea, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
-                     Layout::BannerHeight);
-        images = std::make_unique<ImageList>(bannerArea->size(), 1.0);
-        banner = new Banner(bannerArea, images.get(), &clock, &host);
         players = new PlayersTab(&host);
         players->setUpRosterGrid();
         maps = new MapsTab(&host, *context->mapList(), *context->banlist());
@@ -94,27 +89,11 @@ struct Rig {
         menu = std::make_unique<PlayerMenu>(*context, *players, *actions,
                                             [](int k) { return kMessages.at(k - 1); });
         banlistMenu = std::make_unique<BanlistMenu>(*maps, *actions);
-        BFCP *session = context->BfCon();
-        session->setWaitLimit(100ms);
-        session->setHostname(kHost.toString());
-        session->setUsername(QStringLiteral("admin"));
-        session->setPassword(QStringLiteral("s3cret"));
+        Practice::aim(*context->BfCon(), kHost, 100ms);
         host.show();
     }
-    static SimConfig config() {
-        SimConfig c;
-        c.isStatic = true;
-        c.players = 0;
-        c.password = QStringLiteral("s3cret");
-        return c;
-    }
-    bool open() {
-        if (!sim.start(kHost, 0, 0))
-            return false;
-        context->BfCon()->setPort(sim.consolePort());
-        return QCoro::waitFor(context->BfCon()->Connect()) &&
-               QCoro::waitFor(context->BfCon()->Login());
-    }
+    static SimConfig config() { return Practice::config(0); }
+    bool open() { return Practice::open(sim, *context->BfCon(), kHost); }
     void fill(const Roster &roster) {
         players->rosterModel()->FillRosterGrid(roster);
         players->rosterModel()->SortRosterGrid();

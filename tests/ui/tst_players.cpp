@@ -4,6 +4,7 @@
 // server, and the session buttons following the context.
 
 #include "status/rostertablemodel.h"
+#include "support/bannerhost.h"
 #include "support/fakeclock.h"
 #include "support/statusfixtures.h"
 #include "ui/actionbutton.h"
@@ -83,14 +84,8 @@ private:
     // The Players tab, the count area, the banner and the display on a bare window, with
     // the context they share.
     struct Rig {
-        explicit Rig(FakeClock *clock) {
+        explicit Rig(FakeClock *clock) : ui(clock) {
             env.clock = clock;
-            host.resize(Twips::size(Layout::WindowWidth, Layout::WindowHeight));
-            bannerArea = new PictureBox(QStringLiteral("pctFlexBut_1"), &host);
-            Twips::place(bannerArea, Layout::BannerLeft, Layout::BannerTop, Layout::BannerWidth,
-                         Layout::BannerHeight);
-            images = std::make_unique<ImageList>(bannerArea->size(), 1.0);
-            banner = new Banner(bannerArea, images.get(), clock, &host);
             players = new PlayersTab(&host);
             players->setUpRosterGrid();
             counts = new PlayerCounts(&host);
@@ -101,10 +96,10 @@ private:
         Environment env;
         ActiveSettings settings;
         ServerContext context{env, settings};
-        QWidget host;
-        PictureBox *bannerArea;
-        std::unique_ptr<ImageList> images;
-        Banner *banner;
+        BannerHost ui;
+        QWidget &host = ui.host;
+        std::unique_ptr<ImageList> &images = ui.images;
+        Banner *banner = ui.banner;
         PlayersTab *players;
         PlayerCounts *counts;
         PlayerDisplay *display;

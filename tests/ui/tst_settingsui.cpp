@@ -10,7 +10,7 @@
 #include "settings/rulesquery.h"
 #include "simserver.h"
 #include "status/statusquery.h"
-#include "support/windowenvironment.h"
+#include "support/practicewindow.h"
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/banner.h"
@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <functional>
 #include <memory>
 
 using namespace Settings;
@@ -122,43 +123,24 @@ struct GridRig {
     }
 };
 
-SimConfig staticConfig() {
-    SimConfig config;
-    config.players = 4;
-    config.maxPlayers = 32;
-    config.isStatic = true;
-    config.seed = 7;
-    config.user = QStringLiteral("admin");
-    config.password = QStringLiteral("s3cret");
-    return config;
-}
-
-// The window, its fakes and a practice server, with a profile that reaches the server.
-struct ServerRig {
-    SimServer sim;
-    TestWindowEnvironment outside;
-    std::unique_ptr<form1> window;
-    QStringList commands;
-
-    ServerRig() : sim(staticConfig()) {
-        if (!sim.start(kAddress, 0, 0))
-            qFatal("practice server: %s", qPrintable(sim.errorString()));
-        QObject::connect(&sim, &SimServer::commandReceived,
-                         [this](const QString &, const QString &command) { commands << command; });
+// The window, its fakes and a practice server with two banned addresses, with a profile
+// that reaches the server.
+struct ServerRig : PracticeWindow {
+    ServerRig() : PracticeWindow(kAddress, Practice::config(4, 7)) {
         sim.game().ban(QStringLiteral("10.0.0.7"));
         sim.game().ban(QStringLiteral("192.0.2.44"));
-        outside.env.queryPort = sim.queryPort();
-        window = outside.loadWindow();
-        ActiveSettings &s = window->activeSettings();
-        s.ServerAddress = kAddress.toString();
-        s.ConsoleUsername = QStringLiteral("admin");
-        s.ConsolePassword = QStringLiteral("s3cret");
-        s.ConsolePort = sim.consolePort();
-        s.RefreshSeconds = 30;
         window->context()->BfCon()->setWaitLimit(std::chrono::milliseconds(1000));
         window->show();
     }
-    ~ServerRig() { window.reset(); }
+
+    // Runs action each time the server has received command.
+    void whenServerReceives(const QString &command, const std::function<void()> &action) {
+        QObject::connect(&sim, &SimServer::commandReceived, &sim,
+                         [command, action](const QString &, const QString &received) {
+                             if (received == command)
+                                 action();
+                         });
+    }
 
     SettingsEditor *editor() const { return window->settingsEditor(); }
     AdminTab *admin() const { return window->adminTab(); }
@@ -533,12 +515,8 @@ void TestSettingsUi::retrievalLostBetweenBatches() {
     QVERIFY(rig.start());
     // The server goes away once it has answered the first batch: the one renewal of the
     // connection fails too.
-    const QString lastOfFirst = firstQueryBatch()[12];
-    QObject::connect(&rig.sim, &SimServer::commandReceived, &rig.sim,
-                     [&rig, lastOfFirst](const QString &, const QString &command) {
-                         if (command == lastOfFirst)
-                             QTimer::singleShot(0, &rig.sim, [&rig] { rig.sim.stop(); });
-                     });
+    rig.whenServerReceives(firstQueryBatch()[12],
+                           [&rig] { QTimer::singleShot(0, &rig.sim, [&rig] { rig.sim.stop(); }); });
     rig.values().setValue(MiscPage, 0, reply("1"));
     QTest::mouseClick(rig.admin()->cmdRetrieve(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.editor()->retrieving(), kWaitMs);
@@ -563,12 +541,8 @@ void TestSettingsUi::retrievalLostBetweenBatches() {
 void TestSettingsUi::retrievalAcrossMapChange() {
     ServerRig rig;
     QVERIFY(rig.start());
-    const QString lastOfFirst = firstQueryBatch()[12];
-    QObject::connect(&rig.sim, &SimServer::commandReceived, &rig.sim,
-                     [&rig, lastOfFirst](const QString &, const QString &command) {
-                         if (command == lastOfFirst)
-                             rig.sim.game().changeMap(rig.sim.game().maps()[1].name);
-                     });
+    rig.whenServerReceives(firstQueryBatch()[12],
+                           [&rig] { rig.sim.game().changeMap(rig.sim.game().maps()[1].name); });
     for (int page = 0; page < kPageCount; ++page)
         rig.values().resetPage(page);
     QVERIFY(rig.retrieve());
