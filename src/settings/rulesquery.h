@@ -7,7 +7,7 @@
 #include <QCoro/QCoroTask>
 
 class Clock;
-class QUdpSocket;
+class QuerySocket;
 
 // The rules socket wsckRules: asks the server's query port for its rules and hands on
 // each reply. Every request goes out from a fresh local port to the server's address and
@@ -37,15 +37,12 @@ signals:
 
 private:
     void send();
-    void writePending();
-    void wsckRules_DataArrival();
     QCoro::Task<> retrySend(quint64 generation);
 
     Clock *m_clock;
-    QUdpSocket *m_socket;
+    QuerySocket *m_socket;
     QString m_address;
     quint16 m_port = 0;
-    QByteArray m_pending;
     quint64 m_generation = 0;
     int m_sendRetries = 0;
 };

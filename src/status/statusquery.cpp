@@ -2,31 +2,28 @@
 
 #include "console/bfcp.h"
 #include "status/addresslookup.h"
+#include "status/querysocket.h"
 #include "util/clock.h"
-
-#include <QNetworkDatagram>
-#include <QNetworkProxy>
-#include <QUdpSocket>
 
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcStatus, "sentrel.status")
 
 StatusQuery::StatusQuery(Clock *clock, QObject *parent)
-    : QObject(parent), m_clock(clock), m_socket(new QUdpSocket(this)) {
-    // The query goes straight to the server: no proxy the desktop may name carries a
-    // UDP status query.
-    m_socket->setProxy(QNetworkProxy::NoProxy);
-    connect(m_socket, &QUdpSocket::readyRead, this, &StatusQuery::WSCK_DataArrival);
-    connect(m_socket, &QUdpSocket::connected, this, &StatusQuery::writePending);
-    connect(m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        qCDebug(lcStatus) << "status socket error" << e << m_socket->errorString();
+    : QObject(parent), m_clock(clock), m_socket(new QuerySocket(this)) {
+    connect(m_socket, &QuerySocket::datagramArrived, this, &StatusQuery::handleDatagram);
+    connect(m_socket, &QuerySocket::sendRefused, this, [this](const QByteArray &request) {
+        // Try again shortly, a few times only.
+        if (m_sendRetries >= kMaxSendRetries)
+            return;
+        ++m_sendRetries;
+        retrySend(QString::fromLatin1(request), m_generation);
     });
 }
 
 StatusQuery::~StatusQuery() {
     QObject::disconnect(m_socket, nullptr, this, nullptr);
-    m_socket->abort();
+    m_socket->close();
 }
 
 void StatusQuery::setConsole(BFCP *session) {
@@ -34,7 +31,7 @@ void StatusQuery::setConsole(BFCP *session) {
 }
 
 quint16 StatusQuery::localPort() const {
-    return m_socket->state() == QAbstractSocket::ConnectedState ? m_socket->localPort() : 0;
+    return m_socket->localPort();
 }
 
 void StatusQuery::SendStatusQuery(const QString &request) {
@@ -62,49 +59,19 @@ void StatusQuery::sendQuery(const QString &request) {
     m_cycleOpen = cycle;
     const quint64 generation = ++m_generation;
 
-    // A fresh local port for every query: replies to earlier ones find it closed.
-    m_socket->abort();
-    m_pending = request.toLatin1();
+    // Closing the previous query first keeps its replies out of this one.
+    m_socket->close();
     emit queryStarted(request);
     if (cycle)
         watchReply(generation);
-    // An IP address connects at once and the request goes out from the connected
-    // signal before this returns; a host name is looked up first.
-    m_socket->connectToHost(m_address, m_port);
-}
-
-void StatusQuery::writePending() {
-    if (m_pending.isEmpty())
-        return;
-    const QByteArray request = std::exchange(m_pending, QByteArray());
-    if (m_socket->write(request) == request.size())
-        return;
-    qCDebug(lcStatus) << "query not sent:" << m_socket->errorString();
-    // The host refused an earlier datagram (WSAECONNRESET on Windows): try again shortly.
-    if (m_socket->error() == QAbstractSocket::ConnectionRefusedError &&
-        m_sendRetries < kMaxSendRetries) {
-        ++m_sendRetries;
-        retrySend(QString::fromLatin1(request), m_generation);
-    }
+    m_socket->send(m_address, m_port, request.toLatin1());
 }
 
 void StatusQuery::close() {
     ++m_generation;
     ++m_closes;
     m_cycleOpen = false;
-    m_pending.clear();
-    m_socket->abort();
-}
-
-void StatusQuery::WSCK_DataArrival() {
-    while (m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        // An error report (an ICMP refusal, say) reads as no datagram; stop rather than
-        // ask again for something that is not there.
-        if (!datagram.isValid())
-            break;
-        handleDatagram(datagram.data(), m_socket->hasPendingDatagrams());
-    }
+    m_socket->close();
 }
 
 namespace {

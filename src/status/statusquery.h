@@ -14,7 +14,7 @@
 
 class BFCP;
 class Clock;
-class QUdpSocket;
+class QuerySocket;
 
 Q_DECLARE_LOGGING_CATEGORY(lcStatus)
 
@@ -87,8 +87,6 @@ signals:
 
 private:
     void sendQuery(const QString &request);
-    void writePending();
-    void WSCK_DataArrival();
     void handleDatagram(const QByteArray &bytes, bool moreWaiting);
     void handleInfo(const StatusText::Datagram &reply);
     void handlePlayers(StatusText::Datagram reply);
@@ -102,7 +100,7 @@ private:
     QCoro::Task<> watchReply(quint64 generation);
 
     Clock *m_clock;
-    QUdpSocket *m_socket;
+    QuerySocket *m_socket;
     QPointer<BFCP> m_console;
     QString m_address;
     quint16 m_port = 23000;
@@ -111,7 +109,6 @@ private:
 
     ServerStatus m_status;
     QString m_queryKind;
-    QByteArray m_pending;
     PlayersReply m_players;
     // Datagrams stored since the last roster was built.
     bool m_playersChanged = false;
