@@ -31,7 +31,6 @@
 #include "admin/playeractions.h"
 #include "automsg/automsgfile.h"
 #include "console/bfcp.h"
-#include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "util/desktop.h"
 #include "util/dialogs.h"
@@ -170,9 +169,6 @@ void form1::buildControllers() {
     m_mapControls = new MapControls(*m_context, *m_maps, *m_cmdPause, *m_counts->lblMap(), this);
     m_display->setMarkNextMap(
         [controls = m_mapControls](const QString &map) { controls->MarkNextMap(map); });
-    // A map list read anew carries no mark: the running map decides which entry gets it.
-    connect(m_context->mapList(), &QAbstractItemModel::modelReset, m_mapControls,
-            [this] { m_mapControls->MarkNextMap(m_context->serverStatus().MapName); });
     m_consolePanel = new ConsolePanel(*m_context, *m_admin, *m_banner, this);
     m_actions = new PlayerActions(*m_context, *m_banner, this);
     m_playerMenu = new PlayerMenu(
@@ -187,32 +183,23 @@ void form1::buildControllers() {
     cancel->setEnabled(false);
     connect(cancel, &QShortcut::activated, m_actions, &PlayerActions::cancelCountdown);
     connect(m_actions, &PlayerActions::countdownRunningChanged, cancel, &QShortcut::setEnabled);
-    // A cycle under way brings the new roster anyway.
-    const auto monitoring = [this] {
-        return m_context->state() == ServerContext::SessionState::Monitoring &&
-               !m_context->statusCycleOpen();
-    };
-    connect(m_actions, &PlayerActions::statusQueryRequested, this, [this, monitoring] {
-        if (monitoring())
-            m_session->sendInfoQuery();
-    });
-    connect(m_actions, &PlayerActions::refreshRequested, this, [this, monitoring] {
-        if (monitoring())
-            m_session->cmdRefresh_Click();
-    });
+    connect(m_actions, &PlayerActions::statusQueryRequested, m_session,
+            &MonitorSession::queryWhenIdle);
+    connect(m_actions, &PlayerActions::refreshRequested, m_session,
+            &MonitorSession::refreshWhenIdle);
 
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
     connect(m_settings, &SettingsEditor::tabRequested, this, &form1::pressTab);
-    // Join waits while the server's state is being read.
-    connect(m_context, &ServerContext::retrievalRunningChanged, this, [this](bool running) {
-        m_cmdJoin->setEnabled(!running &&
-                              m_context->state() == ServerContext::SessionState::Monitoring);
-    });
+    // Join works while monitoring, and waits while the server's state is being read.
+    const auto updateJoin = [this] {
+        m_cmdJoin->setEnabled(m_context->state() == ServerContext::SessionState::Monitoring &&
+                              !m_context->retrievalRunning());
+    };
+    connect(m_context, &ServerContext::retrievalRunningChanged, this, updateJoin);
     connect(m_context, &ServerContext::windowTitleChanged, this, &QWidget::setWindowTitle);
-    connect(m_context, &ServerContext::stateChanged, this, [this](ServerContext::SessionState s) {
-        const bool monitoring = s == ServerContext::SessionState::Monitoring;
-        m_cmdJoin->setEnabled(monitoring);
-        if (s == ServerContext::SessionState::NotConnected)
+    connect(m_context, &ServerContext::stateChanged, this, [this, updateJoin] {
+        updateJoin();
+        if (m_context->state() == ServerContext::SessionState::NotConnected)
             m_options->tmrElapsedTime()->stop();
     });
 }
@@ -353,7 +340,7 @@ bool form1::cmdTAB_Click(int index) {
     switch (index) {
     case PlayersTabIndex:
         hint->setText(m_players->noReplyHint().isEmpty() ? PlayersTab::PlayersHint
-                                                       : m_players->noReplyHint());
+                                                         : m_players->noReplyHint());
         hint->setVisible(!bannerUp);
         m_cmdHelp->hide();
         break;

@@ -36,6 +36,9 @@ MapControls::MapControls(ServerContext &context, MapsTab &tab, ActionButton &cmd
             runGuarded(cmdAdminMaps_Click(i), QStringLiteral("map command"), lcMaps);
         });
     }
+    // A map list read anew carries no mark: the running map decides which entry gets it.
+    connect(m_context.mapList(), &QAbstractItemModel::modelReset, this,
+            [this] { MarkNextMap(m_context.serverStatus().MapName); });
     connect(m_tab.lstMaps(), &QAbstractItemView::clicked, this, &MapControls::lstMaps_Click);
     connect(m_tab.lstMaps()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MapControls::lstMaps_Click);

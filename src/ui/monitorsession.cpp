@@ -198,6 +198,16 @@ void MonitorSession::cmdRefresh_Click() {
         startRefreshTimer();
 }
 
+void MonitorSession::queryWhenIdle() {
+    if (state() == State::Monitoring && !m_context.statusCycleOpen())
+        sendStatusQuery();
+}
+
+void MonitorSession::refreshWhenIdle() {
+    if (state() == State::Monitoring && !m_context.statusCycleOpen())
+        cmdRefresh_Click();
+}
+
 void MonitorSession::tmrRefresh_Timer() {
     checkReplies(false);
     sendStatusQuery();

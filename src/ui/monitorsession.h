@@ -52,8 +52,11 @@ public:
     void cmdStop_Click();
     QCoro::Task<> cmdReLogin_Click();
     void cmdRefresh_Click();
-    // One status query for the roster, without touching the refresh timer.
-    void sendInfoQuery() { sendStatusQuery(); }
+    // After a kick or a ban the roster is read again at once, unless the session is not
+    // monitoring or a status cycle under way brings the new roster anyway. A query leaves
+    // the refresh timer alone; a refresh starts its interval anew.
+    void queryWhenIdle();
+    void refreshWhenIdle();
     void tmrRefresh_Timer();
 
     // A saved profile changed the refresh interval: a running session takes it at once,
