@@ -20,6 +20,7 @@
 #include "settings/roundcount.h"
 #include "settings/rulesquery.h"
 #include "settings/valuerules.h"
+#include "util/clock.h"
 #include "util/consolelog.h"
 #include "util/dialogs.h"
 #include "util/guarded.h"
@@ -246,7 +247,8 @@ QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
     m_values.resetPage(Settings::ServerPage);
     m_values.resetPage(Settings::FFPage);
     enterBusy();
-    log(Settings::retrievalHeader(QTime::currentTime(), m_context.serverStatus().MapName));
+    log(Settings::retrievalHeader(m_context.clock()->localTime().time(),
+                                  m_context.serverStatus().MapName));
     fillMapList({});
     fillBanlist({});
     setPageButtonsEnabled(false);
@@ -360,7 +362,7 @@ QCoro::Task<> SettingsEditor::cmdApplySettings_Click() {
         }
         m_applying = true;
         m_reconnected = false;
-        log(Settings::applyHeader(QTime::currentTime()));
+        log(Settings::applyHeader(m_context.clock()->localTime().time()));
         const QList<Settings::PendingChange> sent = m_values.pending;
         const QStringList replies = co_await sendBatch(Settings::applyBatch(sent));
         if (!self)

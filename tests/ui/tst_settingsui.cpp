@@ -422,6 +422,8 @@ void TestSettingsUi::startFillsEveryPageMapsAndBans() {
 
     const QString log = rig.log();
     QVERIFY(log.contains(QLatin1String(" Retrieving Settings\n\n> admin.TimeLimit\n")));
+    // The block's time stamp comes from the program's clock.
+    QVERIFY(log.contains(QLatin1String("14:00 ")));
     QVERIFY(log.contains(QLatin1String("> admin.VoteKickTeamPlayerMajority\n")));
     QVERIFY(!log.contains(QLatin1String("Unable")));
     for (int i = 0; i < kPageCount; ++i)
