@@ -1,5 +1,13 @@
 #include "banlistmodel.h"
 
+QList<BanEntry> banEntriesFor(const QList<QStringList> &rows) {
+    QList<BanEntry> entries;
+    entries.reserve(rows.size());
+    for (const QStringList &row : rows)
+        entries.append({row.value(0), row.value(1)});
+    return entries;
+}
+
 BanlistModel::BanlistModel(QObject *parent) : QAbstractTableModel(parent) {
     setObjectName(QStringLiteral("flexgridKicksBansModel"));
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One banned address as the banlist shows it. The address is the text the server printed
 // for it, which is also what removing it from the server's banlist sends back; the
@@ -13,6 +14,10 @@ struct BanEntry {
 
     bool operator==(const BanEntry &) const = default;
 };
+
+// The entries of a banlist read from the server, one per row of cells: the first cell
+// is the address, the second the player's name.
+QList<BanEntry> banEntriesFor(const QList<QStringList> &rows);
 
 // The server's banlist as the Maps/Bans tab's grid shows it: one row per banned address,
 // column 0 the address, column 1 the banned player's name (empty when unknown). No

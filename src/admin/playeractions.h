@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/addressform.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -32,11 +34,6 @@ inline constexpr qint16 kInstantBan = 99;
 inline constexpr int kKickImage = 5;
 inline constexpr int kBanImage = 6;
 
-// Whether text is an address that may go into a console command: four decimal octets
-// of 0..255 with an optional ":port" of 1..65535, nothing else.
-bool isAddress(const QString &text);
-// The address without its port, for comparing with the server's banlist.
-QString hostOf(const QString &address);
 QString kickCommand(qint16 playerId);
 QString banCommand(const QString &address);
 

@@ -1,5 +1,13 @@
 #include "maplistmodel.h"
 
+QList<MapEntry> mapEntriesFor(const QStringList &names) {
+    QList<MapEntry> entries;
+    entries.reserve(names.size());
+    for (const QString &name : names)
+        entries.append({name, name});
+    return entries;
+}
+
 MapListModel::MapListModel(QObject *parent) : QAbstractListModel(parent) {
     setObjectName(QStringLiteral("lstMapsModel"));
 }

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One map of the server's rotation: the name as the console spells it (what the map
 // commands send), the name as the list shows it, and whether it is marked as the map
@@ -14,6 +15,10 @@ struct MapEntry {
 
     bool operator==(const MapEntry &) const = default;
 };
+
+// The entries of a map list read from the server: each name both sent and shown as it
+// is, none marked.
+QList<MapEntry> mapEntriesFor(const QStringList &names);
 
 // The server's map list as the Maps/Bans tab shows it: one row per map, in the server's
 // order, the marked ones followed by " <== Next".

@@ -303,19 +303,11 @@ QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
 }
 
 void SettingsEditor::fillMapList(const QStringList &maps) {
-    QList<MapEntry> entries;
-    entries.reserve(maps.size());
-    for (const QString &map : maps)
-        entries.append({map, map});
-    m_context.mapList()->setEntries(entries);
+    m_context.mapList()->setEntries(mapEntriesFor(maps));
 }
 
 void SettingsEditor::fillBanlist(const QList<QStringList> &rows) {
-    QList<BanEntry> entries;
-    entries.reserve(rows.size());
-    for (const QStringList &row : rows)
-        entries.append({row.value(0), row.value(1)});
-    m_context.banlist()->setEntries(entries);
+    m_context.banlist()->setEntries(banEntriesFor(rows));
     m_maps.banlistLabel()->setText(Settings::banlistHeading(int(rows.size())));
 }
 
