@@ -5,8 +5,10 @@
 namespace PlayerAdmin {
 
 bool isAddress(const QString &text) {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(?::(\\d{1,5}))?$"));
+    // Anchored at the very end: a "$" would also let a line feed after the address
+    // through, and with it the end of the command line.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})(?::(\\d{1,5}))?")));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return false;

@@ -161,6 +161,8 @@ void TestPlayerActions::addressRule_data() {
     QTest::newRow("port 0") << "10.0.0.7:0" << false;
     QTest::newRow("port too big") << "10.0.0.7:65536" << false;
     QTest::newRow("second command") << "10.0.0.7\nadmin.clearBanList" << false;
+    QTest::newRow("line feed after it") << "10.0.0.7\n" << false;
+    QTest::newRow("line feed after the port") << "10.0.0.7:2753\n" << false;
     QTest::newRow("trailing words") << "10.0.0.7 x" << false;
     QTest::newRow("name") << "host.example" << false;
 }
