@@ -52,8 +52,10 @@ SettingsValues::EditResult SettingsValues::finishEdit(int page, int row, const Q
     if (page == ServerPage && row == kRoundsPerLevelRow) {
         if (cellText != cellTextBeforeEdit && !cellText.isEmpty())
             result.recorded = RecordSettingChange(pending, page, row, cellText);
+        // The conversion stops at a NUL and would read "4<NUL>x" as 4.
+        const QString typed = cellText.trimmed();
         bool isNumber = false;
-        const int entered = cellText.trimmed().toInt(&isNumber);
+        const int entered = typed.contains(QChar(u'\0')) ? 0 : typed.toInt(&isNumber);
         if (isNumber && entered > 0)
             roundsPerLevelEntered = entered;
         return result;

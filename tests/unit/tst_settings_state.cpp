@@ -160,6 +160,10 @@ void TestSettingsState::finishEdit_data() {
                                                    << "3"
                                                    << "3"
                                                    << "" << 3;
+    // The number conversion stops at a NUL, so this would read as 4.
+    const QString nulInside = QString::fromLatin1("4\0 x", 4);
+    QTest::newRow("rounds with a NUL inside is no number")
+        << 0 << 7 << nulInside << "" << nulInside << "" << 0;
     QTest::newRow("ticket ratio abandoned to NA") << 0 << 8 << "NA"
                                                   << "150"
                                                   << "NA"
