@@ -36,14 +36,7 @@ build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DSENTREL_SANITIZE=ON -DSENTR
 
 if command -v clang++ >/dev/null 2>&1; then
     echo "== fuzz"
-    cmake -S tests/fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build-fuzz --parallel "$jobs"
-    for target in build-fuzz/fuzz_*; do
-        [ -x "$target" ] || continue
-        echo "-- $(basename "$target")"
-        "$target" -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=0 2>&1 | tail -n 2
-    done
+    SENTREL_FUZZ_JOBS="$jobs" ./fuzz.sh 20
 else
     echo "== fuzz skipped: clang++ is not installed"
 fi
