@@ -165,7 +165,11 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
                 m_countdown.endCountdown(kBanImage);
             co_return;
         }
-        banned = Wire::IsNoOutputReply(replies.at(0)) && Wire::IsNoOutputReply(replies.at(1));
+        // An attempt is repeated when its replies did not confirm both commands, which
+        // includes replies lost after the server carried them out: the player is then
+        // gone and a repeated kick is refused. From the second attempt on the ban decides.
+        const bool kickTaken = attempt > 1 || Wire::IsNoOutputReply(replies.at(0));
+        banned = kickTaken && Wire::IsNoOutputReply(replies.at(1));
     }
     if (!banned) {
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), QString(), 1, 2);

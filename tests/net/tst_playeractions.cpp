@@ -138,6 +138,7 @@ private slots:
     void banRefusedWithoutSendableTarget_data();
     void banRefusedWithoutSendableTarget();
     void banRetriesAreBounded();
+    void banOfAPlayerWhoLeftIsTakenOnTheRetry();
     void banWithoutReplyListEndsWithTheErrorBox();
     void instantKickRetriesAreBounded();
     void warnAndMessageReports_data();
@@ -353,16 +354,39 @@ void TestPlayerActions::banRefusedWithoutSendableTarget() {
 void TestPlayerActions::banRetriesAreBounded() {
     Fixture f;
     QVERIFY(f.open());
-    // A player who already left: the kick part is refused every time.
+    f.select(0);
+    // Every reply to the ban is cut off once the announcement is out: nothing confirms it.
+    f.countdown.onStart = [&f] {
+        SimFaults cut;
+        cut.dropMidReply = true;
+        f.sim.setFaults(cut);
+    };
+    QSignalSpy logins(&f.sim, &SimServer::loginAttempt);
+
+    QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING"), 99));
+
+    QCOMPARE(f.startingWith("admin.addAddressToBanList").size(), 3);
+    QCOMPARE(logins.size(), 2);
+    QCOMPARE(f.banner.shown, QList<QStringList>{row("Error", "", 1, 2)});
+    QVERIFY(f.context->banlist()->isEmpty());
+}
+
+void TestPlayerActions::banOfAPlayerWhoLeftIsTakenOnTheRetry() {
+    Fixture f;
+    QVERIFY(f.open());
+    // A player who already left, or whose kick went through in an attempt whose reply
+    // was lost: the kick part is refused, the ban of the repeated attempt decides.
     f.context->selectedPlayer() = {QStringLiteral("Gone"), 77, QStringLiteral("10.2.2.2:1000")};
     QSignalSpy logins(&f.sim, &SimServer::loginAttempt);
 
     QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING Gone"), 99));
 
-    QCOMPARE(f.startingWith("admin.kickplayer").size(), 3);
-    QCOMPARE(logins.size(), 2);
-    QCOMPARE(f.banner.shown, QList<QStringList>{row("Error", "", 1, 2)});
-    QVERIFY(f.context->banlist()->isEmpty());
+    QCOMPARE(f.startingWith("admin.kickplayer").size(), 2);
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(f.banner.shown, QList<QStringList>{row("Banned", "Gone", 0, 2)});
+    QCOMPARE(f.context->banlist()->entries(),
+             (QList<BanEntry>{{QStringLiteral("10.2.2.2:1000"), QStringLiteral("Gone")}}));
+    QVERIFY(f.sim.game().banList().contains(QStringLiteral("10.2.2.2")));
 }
 
 void TestPlayerActions::banWithoutReplyListEndsWithTheErrorBox() {
