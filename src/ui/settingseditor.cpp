@@ -290,10 +290,20 @@ QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
     const QString mapReply = co_await sendOne(QString::fromLatin1(Settings::kListMapsCommand));
     if (!self)
         co_return false;
+    // A reply carries at least its NUL: no text at all means the console was lost, and
+    // an empty list shown for it would say that the server has no maps or no bans.
+    if (mapReply.isEmpty()) {
+        failRetrieval();
+        co_return false;
+    }
     fillMapList(Settings::parseMapList(mapReply));
     const QString banReply = co_await sendOne(QString::fromLatin1(Settings::kListBansCommand));
     if (!self)
         co_return false;
+    if (banReply.isEmpty()) {
+        failRetrieval();
+        co_return false;
+    }
     fillBanlist(Settings::parseBanlist(banReply));
 
     setPageButtonsEnabled(true);
