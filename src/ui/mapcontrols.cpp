@@ -178,6 +178,13 @@ QCoro::Task<> MapControls::cmdPause_Click() {
     const QPointer<MapControls> self(this);
     const QPointer<BFCP> session(m_context.BfCon());
     const bool paused = m_cmdPause.isChecked();
+    // A map change closes the console on the server's side; the toggle goes out once,
+    // over a fresh log-in when the session is known to be closed.
+    if (!session->isConnected()) {
+        co_await ReconnectConsole(session);
+        if (!self || !session)
+            co_return;
+    }
     const QString reply =
         co_await session->SendCommand2(QString::fromLatin1(MapCommands::kTogglePause));
     if (!self)
