@@ -14,3 +14,7 @@ sentrel_add_test(NAME tst_faultmatrix SOURCES ui/tst_faultmatrix.cpp support/sta
 # Some 300 windows, each against its own server: more than the usual limit on a busy
 # machine or under the sanitizers.
 set_tests_properties(tst_faultmatrix PROPERTIES TIMEOUT 300)
+
+# A whole session as an administrator lives it, from the first start to the close.
+sentrel_add_test(NAME tst_endtoend SOURCES ui/tst_endtoend.cpp ui/tst_options_fixture.h
+    support/stallmeter.h LIBS sentrel_ui sentrel_simserver)
