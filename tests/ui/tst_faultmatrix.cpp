@@ -681,6 +681,7 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
                          {QStringLiteral("Unable to"), QStringLiteral("Send Message"), true});
         break;
     }
+    // The auto message's case goes here: its timer's cycle on the clock, then its report.
     case Action::Count:
         QFAIL("no such action");
     }
@@ -764,7 +765,9 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
                        cell.commands.join(", ")));
     }
 
-    // Every file of the program's folder is still there, unchanged.
+    // Every file of the program's folder is still there, unchanged. Once bans are
+    // recorded, a ban cell that succeeded expects the ban record changed here, holding
+    // the ban, and every other file unchanged.
     QVERIFY(folderSnapshot(cell.outside.env.programFolder) == files);
     // Any dialog the action raised is one of those it may raise.
     for (const FakeDialogs::Message &m : cell.dialogs.messages)
