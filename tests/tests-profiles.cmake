@@ -4,3 +4,4 @@ sentrel_add_test(NAME tst_storedfile SOURCES unit/tst_storedfile.cpp LIBS sentre
 sentrel_add_test(NAME tst_profilelist SOURCES unit/tst_profilelist.cpp LIBS sentrel_core)
 sentrel_add_test(NAME tst_appsettings SOURCES unit/tst_appsettings.cpp LIBS sentrel_core)
 sentrel_add_test(NAME tst_profile_options SOURCES unit/tst_profile_options.cpp LIBS sentrel_core)
+sentrel_add_test(NAME tst_datafolder SOURCES unit/tst_datafolder.cpp LIBS sentrel_core)

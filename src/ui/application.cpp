@@ -7,8 +7,12 @@
 
 namespace Application {
 
+QString name() {
+    return QStringLiteral("VARN Sentrel");
+}
+
 void prepare() {
-    QApplication::setApplicationName(QStringLiteral("VARN Sentrel"));
+    QApplication::setApplicationName(name());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Fonts::registerSubstitutes();
 }

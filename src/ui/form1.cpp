@@ -396,7 +396,8 @@ int form1::currentTab() const {
 }
 
 void form1::cmdHelp_Click() {
-    const QDir folder(m_env.programFolder);
+    const QString helpFolder = m_env.helpFolder.isEmpty() ? m_env.programFolder : m_env.helpFolder;
+    const QDir folder(helpFolder);
     if (m_env.desktop->openFile(folder.filePath(QStringLiteral("readme.rtf"))))
         return;
     if (m_env.desktop->openFile(folder.filePath(QStringLiteral("readme.txt"))))
@@ -406,7 +407,7 @@ void form1::cmdHelp_Click() {
         QStringLiteral("Error Opening Readme.rtf & Readme.txt\r\n"
                        "Please Open them manually. They are located in the VARN Sentrel's "
                        "Folder.\r\n") +
-            QDir::toNativeSeparators(m_env.programFolder),
+            QDir::toNativeSeparators(helpFolder),
         QStringLiteral("VARN ERROR"), Dialogs::Icon::Critical);
 }
 

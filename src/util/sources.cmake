@@ -7,4 +7,10 @@ target_sources(sentrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/consolelog.h ${CMAKE_CURRENT_LIST_DIR}/guarded.h
     ${CMAKE_CURRENT_LIST_DIR}/links.h
     ${CMAKE_CURRENT_LIST_DIR}/waitqueue.cpp ${CMAKE_CURRENT_LIST_DIR}/waitqueue.h
+    ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
 )
+# An installed copy knows its bin folder (never a portable one) and finds the user
+# guide relative to itself, wherever the installation was moved to.
+file(RELATIVE_PATH SENTREL_BIN_TO_DOC ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR})
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp PROPERTIES COMPILE_DEFINITIONS
+    "SENTREL_INSTALL_BINDIR=\"${CMAKE_INSTALL_FULL_BINDIR}\";SENTREL_BIN_TO_DOC=\"${SENTREL_BIN_TO_DOC}\"")

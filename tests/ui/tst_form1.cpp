@@ -86,7 +86,7 @@ private slots:
     void closingRunsOnce();
 
 private:
-    void makeWindow(const QString &gameDirectory = {});
+    void makeWindow(const QString &gameDirectory = {}, const QString &helpFolder = {});
     template <typename T = QObject> T *find(const QString &name) const {
         return m_window->findChild<T *>(name);
     }
@@ -114,7 +114,7 @@ void TestForm1::cleanup() {
     m_folder.reset();
 }
 
-void TestForm1::makeWindow(const QString &gameDirectory) {
+void TestForm1::makeWindow(const QString &gameDirectory, const QString &helpFolder) {
     m_window.reset();
     m_folder = std::make_unique<QTemporaryDir>();
     m_clock = std::make_unique<FakeClock>(5000);
@@ -126,6 +126,7 @@ void TestForm1::makeWindow(const QString &gameDirectory) {
     env.dialogs = m_dialogs.get();
     env.desktop = m_desktop.get();
     env.programFolder = m_folder->path();
+    env.helpFolder = helpFolder;
     m_window = std::make_unique<form1>(env);
     m_window->Form_Load();
     // A first start in an empty folder reports the missing sentrel.ini; these tests start
@@ -718,19 +719,32 @@ void TestForm1::helpFile_data() {
     QTest::addColumn<QStringList>("openable");
     QTest::addColumn<QStringList>("tried");
     QTest::addColumn<bool>("reported");
+    // An installed copy reads the guide from where it was installed, not from the
+    // folder of the profiles.
+    QTest::addColumn<bool>("installedGuide");
 
-    QTest::newRow("rich text opens")
-        << QStringList{"readme.rtf"} << QStringList{"readme.rtf"} << false;
-    QTest::newRow("plain text instead")
-        << QStringList{"readme.txt"} << QStringList{"readme.rtf", "readme.txt"} << false;
-    QTest::newRow("neither") << QStringList{} << QStringList{"readme.rtf", "readme.txt"} << true;
+    for (const bool installed : {false, true}) {
+        const QByteArray where = installed ? " (installed guide)" : "";
+        QTest::newRow("rich text opens" + where)
+            << QStringList{"readme.rtf"} << QStringList{"readme.rtf"} << false << installed;
+        QTest::newRow("plain text instead" + where) << QStringList{"readme.txt"}
+                                                    << QStringList{"readme.rtf", "readme.txt"}
+                                                    << false << installed;
+        QTest::newRow("neither" + where)
+            << QStringList{} << QStringList{"readme.rtf", "readme.txt"} << true << installed;
+    }
 }
 
 void TestForm1::helpFile() {
     QFETCH(QStringList, openable);
     QFETCH(QStringList, tried);
     QFETCH(bool, reported);
-    const QString folder = m_folder->path() + QLatin1Char('/');
+    QFETCH(bool, installedGuide);
+    QTemporaryDir docFolder;
+    if (installedGuide)
+        makeWindow({}, docFolder.path());
+    const QString guideFolder = installedGuide ? docFolder.path() : m_folder->path();
+    const QString folder = guideFolder + QLatin1Char('/');
     for (const QString &file : openable)
         m_desktop->openableFiles.insert(folder + file);
     m_window->cmdTAB_Click(3);
@@ -745,7 +759,7 @@ void TestForm1::helpFile() {
         QCOMPARE(message.text,
                  QStringLiteral("Error Opening Readme.rtf & Readme.txt\r\nPlease Open them "
                                 "manually. They are located in the VARN Sentrel's Folder.\r\n") +
-                     QDir::toNativeSeparators(m_folder->path()));
+                     QDir::toNativeSeparators(guideFolder));
         QCOMPARE(message.title, QStringLiteral("VARN ERROR"));
         QCOMPARE(message.icon, Dialogs::Icon::Critical);
         QCOMPARE(message.buttons, Dialogs::Buttons::Ok);

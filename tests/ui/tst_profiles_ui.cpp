@@ -3,9 +3,11 @@
 #include "automsg/automsgfile.h"
 #include "storage/recordformat.h"
 #include "ui/actionbutton.h"
+#include "util/datafolder.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@ private slots:
     void cleanup();
 
     void firstStartInEmptyFolder();
+    void firstStartInstalledUnderEmptyHome();
     void iniNamingDeletedProfile();
     void listShowsExactCfgOnly();
     void profilesSurviveRestart();
@@ -105,6 +108,63 @@ void TestProfilesUi::firstStartInEmptyFolder() {
     m_run->window->pressTab(form1::OptionsTabIndex);
     QCOMPARE(comboItems(), QStringList{"Default"});
     QCOMPARE(m_run->dialogs.messages.size(), 1);
+}
+
+// An installed program (its folder read-only) started by a user whose home is empty:
+// the first start's files go to the configuration folder, owner-only, and nowhere else.
+void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
+    QTemporaryDir program;
+    QTemporaryDir home;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(program.path(), readOnly));
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    // The program's name names the folder.
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("VARN Sentrel"));
+    DataFolder::Inputs inputs = DataFolder::inputsForThisProcess();
+    QCoreApplication::setApplicationName(testName);
+    qputenv("HOME", savedHome);
+    if (hadXdg)
+        qputenv("XDG_CONFIG_HOME", savedXdg);
+    inputs.programFolder = program.path();
+    // Given, not probed: root may write into a read-only folder.
+    inputs.programFolderWritable = false;
+    const DataFolder::Choice choice = DataFolder::choose(inputs);
+    const QString config = QDir(home.path()).filePath(QStringLiteral(".config/VARN Sentrel"));
+    QCOMPARE(choice.folder, config);
+
+    WindowRun run(choice.folder);
+    QVERIFY(run.start());
+    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages.first().text,
+             QStringLiteral("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
+    QCOMPARE(readFile(run.path("Default.cfg")), kDefaultProfile);
+    run.close();
+
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    QCOMPARE(QFileInfo(config).permissions() & ownerGroupOther,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(QFileInfo(run.path("Default.cfg")).permissions() & ownerGroupOther,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList written;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QDir(home.path()).relativeFilePath(it.next());
+    written.sort();
+    QCOMPARE(written, (QStringList{".config", ".config/VARN Sentrel",
+                                   ".config/VARN Sentrel/Default.cfg",
+                                   ".config/VARN Sentrel/sentrel.ini"}));
+    QVERIFY(QDir(program.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                .isEmpty());
+    QFile::setPermissions(program.path(), readOnly | QFileDevice::WriteOwner);
 }
 
 void TestProfilesUi::iniNamingDeletedProfile() {
