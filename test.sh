@@ -40,4 +40,7 @@ if command -v clang++ >/dev/null 2>&1; then
 else
     echo "== fuzz skipped: clang++ is not installed"
 fi
+# The Debian package, built and checked (file list, lintian, desktop entry, metainfo).
+echo "== Debian package"
+./package.sh --check
 echo "All tests passed."
