@@ -18,6 +18,7 @@ target_compile_definitions(tst_statusquery PRIVATE SENTREL_CAPTURES="${SENTREL_C
 sentrel_add_test(NAME tst_statusquery_lookup SOURCES net/tst_statusquery_lookup.cpp
     LIBS sentrel_core)
 
-sentrel_add_test(NAME tst_statusquery_cli SOURCES net/tst_statusquery_cli.cpp LIBS Qt6::Network)
+sentrel_add_test(NAME tst_statusquery_cli SOURCES net/tst_statusquery_cli.cpp
+    LIBS sentrel_simserver)
 target_compile_definitions(tst_statusquery_cli PRIVATE SENTREL_CLI="$<TARGET_FILE:sentrel-cli>")
 add_dependencies(tst_statusquery_cli sentrel-cli)

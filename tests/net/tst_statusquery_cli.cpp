@@ -1,7 +1,11 @@
+#include "support/practice.h"
+#include "simserver.h"
+
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
@@ -69,6 +73,9 @@ class TestStatusQueryCli : public QObject {
     Q_OBJECT
 private slots:
     void printsTheServerAndItsPlayers();
+    void severalServers_data();
+    void severalServers();
+    void listFile();
     void noReply();
     void unusableReplyNamesTheTimeItTook();
     void unknownHost();
@@ -87,6 +94,118 @@ void TestStatusQueryCli::printsTheServerAndItsPlayers() {
                                       "Players: 2/32\n"
                                       " Al \t9\t7\t3\t45\tAxis\n"
                                       "Bo\t2\t2\t0\t60\tAllied\n"));
+    // The port given with the host prints the same, as the one server it is.
+    const Run joined = runCli({QStringLiteral("127.0.0.1:") + peer.port()});
+    QCOMPARE(joined.status, 0);
+    QCOMPARE(joined.out, r.out);
+}
+
+namespace {
+
+enum class Kind { Answers, Silent, Unknown };
+
+// The servers of one row, each a practice server of its own on a port of its own; the
+// unknown one has a name no resolver knows.
+struct Servers {
+    explicit Servers(const QList<int> &kinds) {
+        for (int i = 0; i < kinds.size(); ++i) {
+            if (Kind(kinds[i]) == Kind::Unknown) {
+                names << QStringLiteral("no-such-host-%1.invalid").arg(i);
+                sims.push_back(nullptr);
+                continue;
+            }
+            SimConfig config = Practice::config(i + 1);
+            config.serverName = QStringLiteral("Server %1").arg(i);
+            config.faults.silentQuery = Kind(kinds[i]) == Kind::Silent;
+            auto sim = std::make_unique<SimServer>(config);
+            started = started && sim->start(QHostAddress(QStringLiteral("127.0.0.61")), 0, 0);
+            names << QStringLiteral("127.0.0.61:%1").arg(sim->queryPort());
+            sims.push_back(std::move(sim));
+        }
+    }
+    bool started = true;
+    QStringList names;
+    std::vector<std::unique_ptr<SimServer>> sims;
+};
+
+// The block a server that answered prints: i + 1 players, all named in the block.
+void checkAnswered(const QStringList &lines, int i) {
+    QCOMPARE(lines.value(1), QStringLiteral("Server: Server %1").arg(i));
+    QCOMPARE(lines.value(3), QStringLiteral("Players: %1/32").arg(i + 1));
+    QCOMPARE(lines.size(), 4 + i + 1);
+    for (const QString &player : lines.mid(4))
+        QCOMPARE(player.count(QLatin1Char('\t')), 5);
+}
+
+} // namespace
+
+void TestStatusQueryCli::severalServers_data() {
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<int>("status");
+    const int answers = int(Kind::Answers);
+    QTest::newRow("all answer") << QList<int>{answers, answers, answers} << 0;
+    QTest::newRow("one silent") << QList<int>{answers, int(Kind::Silent), answers} << 3;
+    QTest::newRow("one unknown host") << QList<int>{int(Kind::Unknown), answers, answers} << 3;
+    QTest::newRow("none answers") << QList<int>{int(Kind::Silent), int(Kind::Unknown)} << 2;
+}
+
+void TestStatusQueryCli::severalServers() {
+    QFETCH(QList<int>, kinds);
+    QFETCH(int, status);
+    Servers servers(kinds);
+    QVERIFY(servers.started);
+
+    const Run r = runCli(servers.names + QStringList{QStringLiteral("--wait"), "300"});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    // One block per server, in the order given, each naming its server first.
+    QVERIFY(r.out.endsWith(QLatin1Char('\n')));
+    const QStringList blocks = r.out.chopped(1).split(QStringLiteral("\n\n"));
+    QCOMPARE(blocks.size(), kinds.size());
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QStringList lines = blocks[i].split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Host: ") + servers.names[i] +
+                                    (Kind(kinds[i]) == Kind::Unknown ? ":23000" : ""));
+        switch (Kind(kinds[i])) {
+        case Kind::Answers:
+            checkAnswered(lines, i);
+            break;
+        case Kind::Silent:
+            QCOMPARE(lines.mid(1), QStringList{QStringLiteral(
+                                       "Error: No complete reply from 127.0.0.61 port %1 "
+                                       "within 300 ms.")
+                                                   .arg(servers.sims[i]->queryPort())});
+            break;
+        case Kind::Unknown:
+            QCOMPARE(lines.mid(1), QStringList{QStringLiteral("Error: The host name %1 is not "
+                                                              "known.")
+                                                   .arg(servers.names[i])});
+            break;
+        }
+    }
+}
+
+void TestStatusQueryCli::listFile() {
+    Servers servers({int(Kind::Answers), int(Kind::Answers)});
+    QVERIFY(servers.started);
+    QTemporaryFile list;
+    QVERIFY(list.open());
+    list.write(("# the practice servers\n\n  " + servers.names[1] + "  \n").toUtf8());
+    list.close();
+    // The servers named on the command line come first, then those of the list.
+    const Run r = runCli({servers.names[0], QStringLiteral("--list"), list.fileName()});
+    QCOMPARE(r.status, 0);
+    const QStringList blocks = r.out.chopped(1).split(QStringLiteral("\n\n"));
+    QCOMPARE(blocks.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QStringList lines = blocks[i].split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Host: ") + servers.names[i]);
+        checkAnswered(lines, i);
+    }
+
+    const Run missing = runCli({QStringLiteral("--list"), list.fileName() + ".gone"});
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("cannot be read")), qPrintable(missing.err));
 }
 
 void TestStatusQueryCli::noReply() {
@@ -123,7 +242,10 @@ void TestStatusQueryCli::unknownHost() {
 void TestStatusQueryCli::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no host") << QStringList{};
-    QTest::newRow("two hosts") << QStringList{"a", "b"};
+    QTest::newRow("port zero after the host") << QStringList{"127.0.0.1:0"};
+    QTest::newRow("port no number after the host") << QStringList{"127.0.0.1", "h:x"};
+    QTest::newRow("unclosed IPv6 bracket") << QStringList{"[::1:23000"};
+    QTest::newRow("nothing after the colon") << QStringList{"127.0.0.1:"};
     QTest::newRow("port zero") << QStringList{"127.0.0.1", "--port", "0"};
     QTest::newRow("port too large") << QStringList{"127.0.0.1", "--port", "70000"};
     QTest::newRow("port not a number") << QStringList{"127.0.0.1", "--port", "x"};
