@@ -1,11 +1,14 @@
 // sentrel-cli query against quakestat -gps, both as whole processes asking the same
-// practice server (64 players, loopback) for its players, run in turn so that the
-// machine's load falls on both alike. Also the cost of starting a process at all
+// practice servers (64 players each, loopback) for their players, run in turn so that the
+// machine's load falls on both alike: one server, and sixteen at once (each on a thread
+// of its own and a port of its own). Also the cost of starting a process at all
 // (/bin/true) and of starting sentrel-cli without a query (--help).
 //
 //   bench_monitor_cli [runs]      (default 200)
 //
-// Prints each command's median and the ratio of the medians of the two queries.
+// Prints each command's median and the ratios of the medians of the queries. quakestat
+// waits 5 ms between the requests it sends unless -sendinterval says otherwise; it is
+// run both as it comes and with -sendinterval 0.
 #include "practicethread.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -68,11 +72,24 @@ int main(int argc, char *argv[]) {
         return 77;
     }
 
-    PracticeServerThread server(kAddress, false);
-    if (!server.startListening())
-        return 1;
+    constexpr int kServers = 16;
+    std::vector<std::unique_ptr<PracticeServerThread>> servers;
+    for (int i = 0; i < kServers; ++i) {
+        servers.push_back(std::make_unique<PracticeServerThread>(kAddress, false));
+        if (!servers.back()->startListening())
+            return 1;
+    }
     const std::string host = kAddress.toString().toStdString();
-    const std::string port = std::to_string(server.queryPort);
+    const std::string port = std::to_string(servers.front()->queryPort);
+    std::vector<std::string> cliMany{SENTREL_CLI, "query"};
+    std::vector<std::string> qstatMany{quakestat.toStdString(), "-gps"};
+    for (const auto &server : servers) {
+        cliMany.push_back(host + ":" + std::to_string(server->queryPort));
+        qstatMany.push_back(host + ":" + std::to_string(server->queryPort));
+    }
+    qstatMany.push_back("-P");
+    std::vector<std::string> qstatManyNoGap = qstatMany;
+    qstatManyNoGap.insert(qstatManyNoGap.begin() + 1, {"-sendinterval", "0"});
 
     struct Command {
         const char *name;
@@ -80,8 +97,11 @@ int main(int argc, char *argv[]) {
         std::vector<double> ms;
     };
     std::vector<Command> commands{
-        {"sentrel-cli query", {SENTREL_CLI, "query", host, "--port", port}, {}},
-        {"quakestat -gps", {quakestat.toStdString(), "-gps", host + ":" + port, "-P"}, {}},
+        {"sentrel-cli query, 1", {SENTREL_CLI, "query", host, "--port", port}, {}},
+        {"quakestat -gps, 1", {quakestat.toStdString(), "-gps", host + ":" + port, "-P"}, {}},
+        {"sentrel-cli query, 16", cliMany, {}},
+        {"quakestat -gps, 16", qstatMany, {}},
+        {"quakestat -gps -sendinterval 0, 16", qstatManyNoGap, {}},
         {"sentrel-cli --help", {SENTREL_CLI, "--help"}, {}},
         {"/bin/true", {"/bin/true"}, {}},
     };
@@ -96,13 +116,19 @@ int main(int argc, char *argv[]) {
                 c.ms.push_back(ms);
         }
     }
-    std::printf("%d runs each, 64-player practice server on loopback\n", runs);
+    std::printf("%d runs each, 64-player practice servers on loopback\n", runs);
     for (const Command &c : commands)
-        std::printf("%-22s median %6.2f ms\n", c.name, median(c.ms));
-    std::printf("ratio sentrel-cli query / quakestat: %.2f\n",
+        std::printf("%-36s median %6.2f ms\n", c.name, median(c.ms));
+    std::printf("ratio sentrel-cli query / quakestat, 1 server:   %.2f\n",
                 median(commands[0].ms) / median(commands[1].ms));
+    std::printf("ratio sentrel-cli query / quakestat, 16 servers: %.2f (target <= 1.2)\n",
+                median(commands[2].ms) / median(commands[3].ms));
+    std::printf("ratio sentrel-cli query / quakestat -sendinterval 0, 16 servers: %.2f\n",
+                median(commands[2].ms) / median(commands[4].ms));
 
-    server.quit();
-    server.wait();
+    for (const auto &server : servers) {
+        server->quit();
+        server->wait();
+    }
     return 0;
 }
