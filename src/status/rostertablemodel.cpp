@@ -21,18 +21,26 @@ std::optional<double> asNumber(const QString &text) {
     return value;
 }
 
+// A cell text as compareGeneric reads it, read once instead of on every comparison.
+struct SortKey {
+    std::optional<double> number;
+    QString text;
+};
+
+int compareKeys(const SortKey &a, const SortKey &b) {
+    if (a.number && b.number)
+        return *a.number < *b.number ? -1 : (*a.number > *b.number ? 1 : 0);
+    // Numbers ahead of texts keeps the order total even for names like "2", "10", "1a".
+    if (a.number || b.number)
+        return a.number ? -1 : 1;
+    const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
+    return folded != 0 ? folded : a.text.compare(b.text, Qt::CaseSensitive);
+}
+
 } // namespace
 
 int compareGeneric(const QString &a, const QString &b) {
-    const std::optional<double> x = asNumber(a);
-    const std::optional<double> y = asNumber(b);
-    if (x && y)
-        return *x < *y ? -1 : (*x > *y ? 1 : 0);
-    // Numbers ahead of texts keeps the order total even for names like "2", "10", "1a".
-    if (x || y)
-        return x ? -1 : 1;
-    const int folded = a.compare(b, Qt::CaseInsensitive);
-    return folded != 0 ? folded : a.compare(b, Qt::CaseSensitive);
+    return compareKeys({asNumber(a), a}, {asNumber(b), b});
 }
 
 RosterTableModel::RosterTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -43,30 +51,37 @@ void RosterTableModel::FillRosterGrid(const Roster &roster) {
     endResetModel();
 }
 
-QString RosterTableModel::cellText(int row, int column) const {
-    if (row < 0 || row >= m_rows.size())
-        return {};
-    const PlayerRecord &p = m_rows[row];
+namespace {
+
+QString textOf(const PlayerRecord &p, int column) {
     switch (column) {
-    case NameColumn:
+    case RosterTableModel::NameColumn:
         return trimBlanks(p.Name);
-    case ScoreColumn:
+    case RosterTableModel::ScoreColumn:
         return QString::number(p.Score);
-    case KillsColumn:
+    case RosterTableModel::KillsColumn:
         return QString::number(p.Kills);
-    case DeathsColumn:
+    case RosterTableModel::DeathsColumn:
         return QString::number(p.Deaths);
-    case PingColumn:
+    case RosterTableModel::PingColumn:
         return QString::number(p.Ping);
-    case TeamColumn:
+    case RosterTableModel::TeamColumn:
         return p.Team == 1 ? QStringLiteral("Axis") : QStringLiteral("Allied");
-    case AddressColumn:
+    case RosterTableModel::AddressColumn:
         return p.Address;
-    case ConsoleIdColumn:
+    case RosterTableModel::ConsoleIdColumn:
         return QString::number(p.ConsoleId);
     default:
         return {};
     }
+}
+
+} // namespace
+
+QString RosterTableModel::cellText(int row, int column) const {
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return textOf(m_rows[row], column);
 }
 
 QString RosterTableModel::rowToolTip(int row) const {
@@ -96,18 +111,7 @@ void RosterTableModel::SortRosterGrid() {
         emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
         return;
     }
-    const int column = m_sortColumn;
-    const bool descending = m_sortOrder == Descending;
-    QStringList keys;
-    keys.reserve(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r)
-        keys.append(cellText(r, column));
-    std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = compareGeneric(keys[a], keys[b]);
-        return descending ? c > 0 : c < 0;
-    });
+    const std::vector<int> order = sortedOrder(m_rows);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -126,6 +130,65 @@ void RosterTableModel::SortRosterGrid() {
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+std::vector<int> RosterTableModel::sortedOrder(const Roster &rows) const {
+    const bool descending = m_sortOrder == Descending;
+    std::vector<SortKey> keys(rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        keys[r].text = textOf(rows[r], m_sortColumn);
+        keys[r].number = asNumber(keys[r].text);
+    }
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareKeys(keys[a], keys[b]);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
+}
+
+void RosterTableModel::UpdateRosterGrid(const Roster &roster) {
+    Roster sorted;
+    sorted.reserve(roster.size());
+    for (const int r : sortedOrder(roster))
+        sorted.append(roster[r]);
+
+    const int kept = int(std::min(sorted.size(), m_rows.size()));
+    if (sorted.size() < m_rows.size()) {
+        beginRemoveRows({}, kept, int(m_rows.size()) - 1);
+        m_rows.resize(kept);
+        endRemoveRows();
+    }
+    // Each run of changed cells in a row is announced on its own: between refreshes most
+    // rows change only in a cell or two (the ping, the score), and a view repaints the
+    // cells announced, not the rows.
+    for (int r = 0; r < kept; ++r) {
+        if (m_rows[r] == sorted[r])
+            continue;
+        const PlayerRecord &was = m_rows[r];
+        const PlayerRecord &is = sorted[r];
+        const bool changed[ColumnCount] = {
+            was.Name != is.Name,   was.Score != is.Score, was.Kills != is.Kills,
+            was.Deaths != is.Deaths, was.Ping != is.Ping, was.Team != is.Team,
+            was.Address != is.Address, was.ConsoleId != is.ConsoleId};
+        m_rows[r] = is;
+        for (int c = 0; c < ColumnCount;) {
+            if (!changed[c]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < ColumnCount && changed[c])
+                ++c;
+            emit dataChanged(index(r, first), index(r, c - 1));
+        }
+    }
+    if (sorted.size() > kept) {
+        beginInsertRows({}, kept, int(sorted.size()) - 1);
+        m_rows.append(sorted.mid(kept));
+        endInsertRows();
+    }
 }
 
 void RosterTableModel::resetSort() {

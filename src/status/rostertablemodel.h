@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QVariant>
 
+#include <vector>
+
 // The roster as the Players tab's grid shows it: eight columns (name, score, kills,
 // deaths, ping, team, address, console id), one row per player, sorted after every
 // refresh by SortColumn and SortOrder. Other parts of the program read players from
@@ -38,6 +40,10 @@ public:
     // by value and ahead of texts, texts alphabetically regardless of letter case. Rows
     // that compare equal keep their order.
     void SortRosterGrid();
+    // FillRosterGrid followed by SortRosterGrid, as a refresh does them, announcing only
+    // what changed: the cells that differ, and rows added or taken at the end. A view
+    // repaints those cells alone instead of the whole grid.
+    void UpdateRosterGrid(const Roster &roster);
 
     int SortColumn() const { return m_sortColumn; }
     int SortOrder() const { return m_sortOrder; }
@@ -73,6 +79,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    // The rows' order by SortColumn and SortOrder, each row's key read once.
+    std::vector<int> sortedOrder(const Roster &rows) const;
     Roster m_rows;
     int m_sortColumn = 0;
     int m_sortOrder = Ascending;

@@ -11,6 +11,9 @@ PictureBox::PictureBox(const QString &objectName, QWidget *parent) : QWidget(par
 }
 
 void PictureBox::setPicture(const QPixmap &picture) {
+    // The same picture again (a refresh that keeps the banner) paints nothing anew.
+    if (picture.cacheKey() == m_picture.cacheKey())
+        return;
     m_picture = picture;
     update();
     emit pictureChanged();

@@ -13,10 +13,10 @@
 #include "status/rostertablemodel.h"
 #include "util/strutil.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 
-#include <optional>
 
 const QString PlayerDisplay::TitlePrefix = QStringLiteral("VARN Sentrel - ");
 
@@ -24,19 +24,6 @@ namespace {
 
 const QString kNo = QStringLiteral("No");
 const QString kPlayers = QStringLiteral("Players");
-
-// Turns a widget's painting off for the life of the guard, so that a refresh shows no
-// intermediate state.
-class NoRedraw {
-public:
-    explicit NoRedraw(QWidget *widget) : m_widget(widget) { m_widget->setUpdatesEnabled(false); }
-    ~NoRedraw() { m_widget->setUpdatesEnabled(true); }
-    NoRedraw(const NoRedraw &) = delete;
-    NoRedraw &operator=(const NoRedraw &) = delete;
-
-private:
-    QWidget *m_widget;
-};
 
 } // namespace
 
@@ -69,24 +56,19 @@ void PlayerDisplay::UpdatePlayerDisplay(const StatusSnapshot &snapshot) {
         return;
     }
 
-    {
-        // The banner area is held still only when its picture may change: letting it
-        // paint again every refresh costs more than the rest of the update.
-        std::optional<NoRedraw> area;
-        if (m_banner.lblMsg(1)->text() == kPlayers || optionsTabUp())
-            area.emplace(m_banner.area());
-        NoRedraw grid(m_players.flexgridStats());
-        if (m_banner.lblMsg(1)->text() == kPlayers) {
-            m_banner.setBackground(ImageList::Banner);
-            m_banner.lblInfo()->show();
-        }
-        keepOptionsBanner();
-
-        RosterTableModel *model = m_players.rosterModel();
-        model->FillRosterGrid(snapshot.roster);
-        m_players.AlignRosterGrid();
-        model->SortRosterGrid();
+    // Nothing is painted before this returns to the event loop, so no intermediate
+    // state shows; the grid repaints the rows that changed, not the whole grid.
+    if (m_banner.lblMsg(1)->text() == kPlayers) {
+        m_banner.setBackground(ImageList::Banner);
+        m_banner.lblInfo()->show();
     }
+    keepOptionsBanner();
+    m_players.rosterModel()->UpdateRosterGrid(snapshot.roster);
+    m_players.AlignRosterGrid();
+    // A refresh starts without a chosen row, as a grid filled anew does.
+    if (QItemSelectionModel *selection = m_players.flexgridStats()->selectionModel();
+        selection->hasSelection() || selection->currentIndex().isValid())
+        selection->clear();
 
     showMap(status.MapName);
     m_counts.lblMap()->setFont(mapLabelFont(status.MapName));

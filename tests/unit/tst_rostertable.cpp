@@ -17,6 +17,15 @@ Roster sample() {
             player("Charlie", -2, 0, 9, 45, 0, "10.0.0.9:14567", 2)};
 }
 
+// A run of cells announced as changed: the row, its first and last column.
+struct CellRun {
+    int row;
+    int first;
+    int last;
+    friend bool operator==(const CellRun &, const CellRun &) = default;
+};
+using CellRuns = QList<CellRun>;
+
 QStringList column(const RosterTableModel &m, int c) {
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r)
@@ -32,6 +41,8 @@ private slots:
     void fillShowsTheRoster();
     void sortOrders_data();
     void sortOrders();
+    void refreshAnnouncesOnlyWhatChanged_data();
+    void refreshAnnouncesOnlyWhatChanged();
     void headerClicks();
     void headerMarksAndTeamIcons();
     void selectionFollowsTheSort();
@@ -102,6 +113,87 @@ void TestRosterTable::sortOrders() {
     m.setSort(sortColumn, order);
     m.SortRosterGrid();
     QCOMPARE(column(m, 0), names);
+
+    // A refresh's update sorts alike, whatever the rows shown before it.
+    RosterTableModel u;
+    QAbstractItemModelTester updateTester(&u,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    u.setSort(sortColumn, order);
+    u.UpdateRosterGrid(sample().mid(1, 2));
+    u.UpdateRosterGrid(sample());
+    QCOMPARE(u.rows(), m.rows());
+}
+
+void TestRosterTable::refreshAnnouncesOnlyWhatChanged_data() {
+    QTest::addColumn<Roster>("next");
+    QTest::addColumn<CellRuns>("changed");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    const int ping = RosterTableModel::PingColumn;
+    const int address = RosterTableModel::AddressColumn;
+    // Sorted by score descending: bravo 100, zed 10, Alpha 9, Charlie -2.
+    QTest::newRow("nothing changed") << sample() << CellRuns{} << 0 << 0;
+    Roster pinged = sample();
+    pinged[1].Ping = 101; // Alpha, row 2
+    QTest::newRow("one ping") << pinged << CellRuns{{2, ping, ping}} << 0 << 0;
+    Roster ends = sample();
+    ends[2].Ping = 9;     // bravo, row 0
+    ends[3].Address = ""; // Charlie, row 3
+    QTest::newRow("first and last row") << ends << CellRuns{{0, ping, ping}, {3, address, address}}
+                                        << 0 << 0;
+    Roster scored = sample();
+    scored[0].Kills = 4; // zed, row 1: score and kills together, ping apart
+    scored[0].Score = 11;
+    scored[0].Ping = 61;
+    QTest::newRow("runs of cells in a row") << scored << CellRuns{{1, 1, 2}, {1, ping, ping}} << 0
+                                            << 0;
+    Roster overtaken = sample();
+    overtaken[1].Score = 12; // Alpha passes zed: rows 1 and 2 swap, every cell differs
+    QTest::newRow("two rows swap")
+        << overtaken << CellRuns{{1, 0, RosterTableModel::ColumnCount - 1}, {2, 0, 7}} << 0 << 0;
+    Roster joined = sample();
+    joined << StatusFixtures::player("Delta", -5, 0, 0, 50, 1);
+    QTest::newRow("a player joins at the end") << joined << CellRuns{} << 1 << 0;
+    Roster left = sample();
+    left.removeAt(1); // Alpha leaves: Charlie moves up to row 2
+    QTest::newRow("a player leaves") << left << CellRuns{{2, 0, 7}} << 0 << 1;
+}
+
+void TestRosterTable::refreshAnnouncesOnlyWhatChanged() {
+    QFETCH(Roster, next);
+    QFETCH(CellRuns, changed);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    RosterTableModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.setSort(RosterTableModel::ScoreColumn, RosterTableModel::Descending);
+    m.UpdateRosterGrid(sample());
+
+    QSignalSpy dataChanged(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy rowsIn(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy rowsOut(&m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&m, &QAbstractItemModel::layoutChanged);
+    m.UpdateRosterGrid(next);
+
+    CellRuns announced;
+    for (const QList<QVariant> &signal : dataChanged) {
+        const QModelIndex from = signal[0].toModelIndex();
+        const QModelIndex to = signal[1].toModelIndex();
+        QCOMPARE(from.row(), to.row());
+        announced << CellRun{from.row(), from.column(), to.column()};
+    }
+    QCOMPARE(announced, changed);
+    QCOMPARE(rowsIn.size(), inserted);
+    QCOMPARE(rowsOut.size(), removed);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(layout.size(), 0);
+
+    RosterTableModel whole;
+    whole.FillRosterGrid(next);
+    whole.setSort(RosterTableModel::ScoreColumn, RosterTableModel::Descending);
+    whole.SortRosterGrid();
+    QCOMPARE(m.rows(), whole.rows());
 }
 
 void TestRosterTable::headerClicks() {
