@@ -162,22 +162,33 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-QCoro::Task<std::vector<double>> sessionRoundTrips(quint16 port, int n) {
+struct RoundTrips {
+    std::vector<double> session;
+    std::vector<double> blocking;
+};
+
+// The two clients take turns exchange by exchange, so a busy machine slows both alike.
+QCoro::Task<RoundTrips> roundTrips(quint16 port, int n) {
     BFCP session;
-    std::vector<double> times;
+    RoundTrips times;
     const bool connected = co_await session.Connect(QStringLiteral("127.0.0.1"), port);
     bool accepted = false;
     if (connected)
         accepted = co_await session.Login(QStringLiteral("admin"), QStringLiteral("pw"));
     if (!accepted)
         co_return times;
+    BlockingClient client(port);
+    const QByteArray packet = Wire::EncodeCommand(QStringLiteral("admin.TimeLimit"));
     QElapsedTimer t;
     for (int i = 0; i < n; ++i) {
         t.start();
         const QString reply = co_await session.SendCommand2(QStringLiteral("admin.TimeLimit"));
-        times.push_back(double(t.nsecsElapsed()) / 1000.0);
+        times.session.push_back(double(t.nsecsElapsed()) / 1000.0);
         if (reply.isEmpty())
             break;
+        t.start();
+        client.send(packet);
+        times.blocking.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     co_return times;
 }
@@ -209,33 +220,25 @@ int main(int argc, char *argv[]) {
     const int n = 3000;
 
     {
-        // The two clients take turns in rounds, so a busy machine slows both alike.
         BenchServer server(false);
-        std::vector<double> sessionTimes;
-        std::vector<double> plainTimes;
-        const QByteArray packet = Wire::EncodeCommand(QStringLiteral("admin.TimeLimit"));
-        const int rounds = 10;
-        for (int round = 0; round < rounds; ++round) {
-            const auto times = QCoro::waitFor(sessionRoundTrips(server.port(), n / rounds));
-            if (times.size() < size_t(n / rounds)) {
-                std::printf("round trip: the session did not complete its exchanges\n");
-                return 1;
-            }
-            sessionTimes.insert(sessionTimes.end(), times.begin(), times.end());
-            BlockingClient client(server.port());
-            QElapsedTimer t;
-            for (int i = 0; i < n / rounds; ++i) {
-                t.start();
-                client.send(packet);
-                plainTimes.push_back(double(t.nsecsElapsed()) / 1000.0);
-            }
+        const RoundTrips times = QCoro::waitFor(roundTrips(server.port(), n));
+        if (times.session.size() < size_t(n)) {
+            std::printf("round trip: the session did not complete its exchanges\n");
+            return 1;
         }
+        const std::vector<double> &sessionTimes = times.session;
+        const std::vector<double> &plainTimes = times.blocking;
         const double s = median(sessionTimes);
         const double p = median(plainTimes);
+        // Each exchange against the blocking one right after it: the machine's load
+        // changes slower than that.
+        std::vector<double> pairs;
+        for (size_t i = 0; i < sessionTimes.size(); ++i)
+            pairs.push_back(sessionTimes[i] / plainTimes[i]);
         std::printf(
-            "round trip, median of %d: session %.1f us, blocking client %.1f us, ratio %.2f "
-            "(target <= 1.3)\n",
-            n, s, p, s / p);
+            "round trip, median of %d: session %.1f us, blocking client %.1f us, ratio %.2f, "
+            "median of the pairs' ratios %.2f (target <= 1.05)\n",
+            n, s, p, s / p, median(pairs));
     }
     {
         BenchServer silent(true);

@@ -2,6 +2,8 @@
 // the practice server on loopback: from the info query to the filled and sorted roster
 // grid with addresses and console ids, as the window does it. The settle time that lets
 // a reply's datagrams gather (100 ms) is set to 0, so the figure is the work itself.
+// Before each cycle the game runs on for 10 seconds, as between two refreshes: pings,
+// scores, kills and deaths move, so the grid has changes to show and paint.
 //
 //   bench_monitor_cycle [cycles]      (default 300; runs offscreen without a display)
 //
@@ -52,7 +54,8 @@ void print(const char *what, const Figures &f) {
 // Runs cycles status cycles and returns each one's time from the query to the display.
 // The window paints what changed after each cycle, outside the time measured; the time
 // that painting takes goes to painted when it is given.
-std::vector<double> runCycles(form1 &window, int cycles, std::vector<double> *painted = nullptr) {
+std::vector<double> runCycles(form1 &window, PracticeServerThread &server, int cycles,
+                              std::vector<double> *painted = nullptr) {
     MonitorSession *session = window.monitorSession();
     StatusQuery *query = session->WSCK();
     std::vector<double> ms;
@@ -67,6 +70,7 @@ std::vector<double> runCycles(form1 &window, int cycles, std::vector<double> *pa
     const auto lost =
         QObject::connect(query, &StatusQuery::cycleAbandoned, &loop, [&] { loop.exit(1); });
     for (int i = 0; i < cycles; ++i) {
+        server.advance(10);
         timer.start();
         session->cmdRefresh_Click();
         if (loop.exec() != 0) {
@@ -112,7 +116,8 @@ int main(int argc, char *argv[]) {
 
     QEventLoop started;
     QObject::connect(session->WSCK(), &StatusQuery::rosterReady, &started, &QEventLoop::quit);
-    QTimer::singleShot(10000, &started, [&started] { started.exit(1); });
+    // Generous, for runs under valgrind.
+    QTimer::singleShot(120000, &started, [&started] { started.exit(1); });
     session->cmdStart_Click();
     if (started.exec() != 0 || session->state() != MonitorSession::State::Monitoring) {
         std::fprintf(stderr, "the session did not start\n");
@@ -121,21 +126,23 @@ int main(int argc, char *argv[]) {
     const int rows = window.playersTab()->rosterModel()->rowCount();
     std::printf("64-player server on loopback, %d rows shown, %d cycles each\n", rows, cycles);
 
-    runCycles(window, cycles / 10); // warm-up
+    runCycles(window, server, cycles / 10); // warm-up
     std::vector<double> painted;
-    const std::vector<double> whole = runCycles(window, cycles, &painted);
+    const std::vector<double> whole = runCycles(window, server, cycles, &painted);
     session->WSCK()->setConsole(nullptr);
-    const std::vector<double> udp = runCycles(window, cycles);
+    const std::vector<double> udp = runCycles(window, server, cycles);
 
-    StatusSnapshot snapshot;
+    // Two rosters ten game seconds apart, shown in turn: each update has changes to show.
+    StatusSnapshot snapshots[2];
+    int taken = 0;
     QObject::connect(session->WSCK(), &StatusQuery::rosterReady,
-                     [&snapshot](const StatusSnapshot &s) { snapshot = s; });
-    runCycles(window, 1);
+                     [&](const StatusSnapshot &s) { snapshots[taken++ % 2] = s; });
+    runCycles(window, server, 2);
     std::vector<double> display;
     QElapsedTimer timer;
     for (int i = 0; i < cycles; ++i) {
         timer.start();
-        session->display()->UpdatePlayerDisplay(snapshot);
+        session->display()->UpdatePlayerDisplay(snapshots[i % 2]);
         display.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 

@@ -20,6 +20,13 @@ public:
     std::atomic<quint16> queryPort{0};
     std::atomic<bool> failed{false};
 
+    // Lets the game run on by seconds, on the server's own thread; returns once it has.
+    void advance(int seconds) {
+        QMetaObject::invokeMethod(
+            m_sim.load(), [this, seconds] { m_sim.load()->advance(seconds); },
+            Qt::BlockingQueuedConnection);
+    }
+
     // Starts the thread; true once the server listens, false when it could not.
     bool startListening() {
         start();
@@ -41,12 +48,15 @@ protected:
             failed = true;
             return;
         }
+        m_sim = &sim;
         consolePort = sim.consolePort();
         queryPort = sim.queryPort();
         exec();
+        m_sim = nullptr;
     }
 
 private:
     QHostAddress m_address;
     bool m_listHashes;
+    std::atomic<SimServer *> m_sim{nullptr};
 };
