@@ -1,12 +1,16 @@
 // Peak memory of the program while it monitors a full server: the main window with its
-// monitoring session, started against the practice server (64 players who keep scoring,
-// dying and changing ping) in a process of its own, refreshed at the profile's interval
-// for a minute. The window is shown offscreen unless there is a display.
+// monitoring session, started against the practice server (64 players who join, leave,
+// keep scoring, dying and changing ping, through rounds and map changes) in a process of
+// its own, refreshed at the profile's interval for a simulated hour. The practice
+// server's game runs fast (--tick), and the refreshes come as fast, so an hour takes a
+// fraction of that. The window is shown offscreen unless there is a display.
 //
-//   bench_monitor_memory [seconds] [refresh-seconds]      (default 60 and 10)
+//   bench_monitor_memory [simulated-seconds] [refresh-seconds] [speed]
+//                                              (default 3600, 10 and 30: two minutes)
 //
-// Prints the resident memory after loading, after the start, and at the end, and the
-// peak (VmHWM), all in MB, with the number of roster refreshes shown.
+// Prints the resident memory after loading, after the start, every simulated five
+// minutes and at the end, and the peak (VmHWM), all in MB, with the number of roster
+// refreshes shown and of cycles given up.
 #include "benchwindow.h"
 #include "status/statusquery.h"
 #include "ui/application.h"
@@ -21,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,13 +50,15 @@ int main(int argc, char *argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application::prepare();
-    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 60;
+    const int seconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3600;
     const int refresh = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10;
+    const int speed = argc > 3 ? std::clamp(QByteArray(argv[3]).toInt(), 1, 1000) : 30;
 
     QProcess sim;
     sim.setProgram(QStringLiteral(SENTREL_SIMSERVER));
     sim.setArguments({"--bind", "127.0.0.43", "--console-port", "0", "--query-port", "0",
-                      "--players", "64", "--max-players", "64", "--hashes", "--keep-connections"});
+                      "--players", "64", "--max-players", "64", "--hashes", "--keep-connections",
+                      "--tick", QString::number(std::max(1, 1000 / speed))});
     sim.start();
     QByteArray banner;
     QElapsedTimer waited;
@@ -79,27 +86,46 @@ int main(int argc, char *argv[]) {
     settings.ConsoleUsername = QStringLiteral("admin");
     settings.ConsolePassword = QStringLiteral("admin");
     settings.ConsolePort = quint16(console.captured(2).toUInt());
-    settings.RefreshSeconds = refresh;
+    // The refreshes come from here, as fast as the game runs.
+    settings.RefreshSeconds = 0;
     QCoreApplication::processEvents();
     const double loaded = statusMb("VmRSS");
 
     MonitorSession *session = window.monitorSession();
     int shown = 0;
+    int abandoned = 0;
     QObject::connect(session->WSCK(), &StatusQuery::rosterReady, [&shown] { ++shown; });
-    QEventLoop run;
-    QTimer::singleShot(seconds * 1000, &run, &QEventLoop::quit);
+    QObject::connect(session->WSCK(), &StatusQuery::cycleAbandoned, [&abandoned] { ++abandoned; });
+    std::printf("monitoring 64 players for %d simulated s (%d real), refreshed every %d s (%s)\n",
+                seconds, seconds / speed, refresh, qPrintable(QGuiApplication::platformName()));
+    std::printf("after loading:          RSS %6.1f MB\n", loaded);
+    std::fflush(stdout);
     session->cmdStart_Click();
+    QTimer refreshes;
+    refreshes.setTimerType(Qt::PreciseTimer);
+    refreshes.setInterval(refresh * 1000 / speed);
+    QObject::connect(&refreshes, &QTimer::timeout, session, &MonitorSession::cmdRefresh_Click);
     QTimer::singleShot(2000, [&] {
-        std::printf("after the start:   RSS %6.1f MB\n", statusMb("VmRSS"));
+        std::printf("after the start:        RSS %6.1f MB\n", statusMb("VmRSS"));
+        std::fflush(stdout);
+        refreshes.start();
+    });
+    int minutes = 0;
+    QTimer sample;
+    sample.setInterval(300 * 1000 / speed);
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        minutes += 5;
+        std::printf("after %3d simulated min: RSS %6.1f MB, peak %6.1f MB, %d refreshes\n", minutes,
+                    statusMb("VmRSS"), statusMb("VmHWM"), shown);
         std::fflush(stdout);
     });
-    std::printf("monitoring 64 players for %d s, refreshed every %d s (%s)\n", seconds, refresh,
-                qPrintable(QGuiApplication::platformName()));
-    std::printf("after loading:     RSS %6.1f MB\n", loaded);
-    std::fflush(stdout);
+    QTimer::singleShot(2000, &sample, qOverload<>(&QTimer::start));
+    QEventLoop run;
+    QTimer::singleShot(2000 + seconds * 1000 / speed, &run, &QEventLoop::quit);
     run.exec();
-    std::printf("at the end:        RSS %6.1f MB after %d refreshes\n", statusMb("VmRSS"), shown);
-    std::printf("peak:              RSS %6.1f MB (VmHWM)\n", statusMb("VmHWM"));
+    std::printf("at the end:             RSS %6.1f MB after %d refreshes, %d cycles given up\n",
+                statusMb("VmRSS"), shown, abandoned);
+    std::printf("peak:                   RSS %6.1f MB (VmHWM)\n", statusMb("VmHWM"));
 
     session->cmdStop_Click();
     sim.terminate();
