@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,16 +37,37 @@ QString printable(QString text) {
     return text;
 }
 
-void printSnapshot(QTextStream &out, const StatusSnapshot &snapshot) {
+void appendNumber(QByteArray &out, int value) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr - digits);
+}
+
+// The lines are gathered in UTF-8 and written at once: a text stream's formatting of
+// each number cost more than the query itself for sixteen full servers.
+void printSnapshot(QByteArray &out, const StatusSnapshot &snapshot) {
     const ServerStatus &s = snapshot.status;
-    out << "Server: " << printable(s.HostName) << '\n'
-        << "Map: " << printable(s.MapName) << '\n'
-        << "Players: " << s.NumPlayers << '/' << s.MaxPlayers << '\n';
+    out.reserve(out.size() + 64 + snapshot.roster.size() * 48);
+    out += "Server: " + printable(s.HostName).toUtf8() + "\nMap: " + printable(s.MapName).toUtf8() +
+           "\nPlayers: ";
+    appendNumber(out, s.NumPlayers);
+    out += '/';
+    appendNumber(out, s.MaxPlayers);
+    out += '\n';
     // One line per player, tab-separated, so that names with blanks stay one field.
     for (const PlayerRecord &p : snapshot.roster) {
-        out << printable(p.Name) << '\t' << p.Score << '\t' << p.Kills << '\t' << p.Deaths << '\t'
-            << p.Ping << '\t' << (p.Team == 1 ? "Axis" : "Allied") << '\n';
+        out += printable(p.Name).toUtf8();
+        for (const int value : {p.Score, p.Kills, p.Deaths, p.Ping}) {
+            out += '\t';
+            appendNumber(out, value);
+        }
+        out += p.Team == 1 ? "\tAxis\n" : "\tAllied\n";
     }
+}
+
+void write(const QByteArray &bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
 }
 
 struct Target {
@@ -186,8 +209,9 @@ private:
 // One server: its reply on standard output, a failure on standard error.
 void printSingle(const HostQuery &q) {
     if (q.status() == Ok) {
-        QTextStream out(stdout);
+        QByteArray out;
         printSnapshot(out, q.snapshot());
+        write(out);
     } else {
         QTextStream(stderr) << q.error() << '\n';
     }
@@ -196,16 +220,19 @@ void printSingle(const HostQuery &q) {
 // Several servers: one block each on standard output, separated by an empty line, that
 // names the server and holds either its reply or why there is none.
 void printBlock(const HostQuery &q, bool first) {
-    QTextStream out(stdout);
+    QByteArray out;
     if (!first)
-        out << '\n';
+        out += '\n';
     const QString &host = q.target().host;
-    out << "Host: " << (host.contains(QLatin1Char(':')) ? '[' + host + ']' : host) << ':'
-        << q.target().port << '\n';
+    out += "Host: " +
+           (host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8()) + ':';
+    appendNumber(out, q.target().port);
+    out += '\n';
     if (q.status() == Ok)
         printSnapshot(out, q.snapshot());
     else
-        out << "Error: " << q.error() << '\n';
+        out += "Error: " + q.error().toUtf8() + '\n';
+    write(out);
 }
 
 // The lines of a list file: one server each; blank lines and lines starting with '#'

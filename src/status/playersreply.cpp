@@ -10,8 +10,10 @@ PlayersReply::Added PlayersReply::add(Datagram datagram) {
         const quint64 q = datagram.queryId->query;
         if (m_query && q < *m_query)
             return Added::Older;
-        if (m_query && q > *m_query)
+        if (m_query && q > *m_query) {
             m_datagrams.clear();
+            m_olderLayoutDatagrams = 0;
+        }
         m_query = q;
         for (const Datagram &d : std::as_const(m_datagrams)) {
             if (d.queryId && d.queryId->part == datagram.queryId->part)
@@ -25,6 +27,9 @@ PlayersReply::Added PlayersReply::add(Datagram datagram) {
     }
     if (m_datagrams.size() >= StatusText::kMaxParts)
         return Added::Full;
+    const bool older = std::any_of(datagram.pairs.cbegin(), datagram.pairs.cend(),
+                                   [](const auto &pair) { return isOlderLayoutKey(pair.first); });
+    m_olderLayoutDatagrams += older ? 1 : 0;
     m_datagrams.append(std::move(datagram));
     return Added::Stored;
 }
@@ -32,6 +37,7 @@ PlayersReply::Added PlayersReply::add(Datagram datagram) {
 void PlayersReply::clear() {
     m_query.reset();
     m_datagrams.clear();
+    m_olderLayoutDatagrams = 0;
 }
 
 QList<const Datagram *> PlayersReply::ordered() const {
@@ -48,13 +54,7 @@ QList<const Datagram *> PlayersReply::ordered() const {
 }
 
 bool PlayersReply::olderLayout() const {
-    for (const Datagram &d : m_datagrams) {
-        for (const auto &pair : d.pairs) {
-            if (isOlderLayoutKey(pair.first))
-                return true;
-        }
-    }
-    return false;
+    return m_olderLayoutDatagrams > 0;
 }
 
 PlayerStores PlayersReply::stores() const {

@@ -43,4 +43,7 @@ private:
 
     std::optional<quint64> m_query;
     QList<StatusText::Datagram> m_datagrams;
+    // How many of them carry a key of the older layout: read when a datagram is stored,
+    // not on every question about the layout.
+    int m_olderLayoutDatagrams = 0;
 };
