@@ -26,6 +26,8 @@
 #include "server/servercontext.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -58,6 +60,20 @@ Roster crowd(int players) {
     return roster;
 }
 
+// Collects the regions painted on a widget.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestPlayers : public QObject {
@@ -79,6 +95,7 @@ private slots:
     void cellToolTipShowsTheWholeRow_data();
     void cellToolTipShowsTheWholeRow();
     void sessionButtonsFollowTheContext();
+    void refreshRepaintsWhatChanged();
 
 private:
     // The Players tab, the count area, the banner and the display on a bare window, with
@@ -359,6 +376,33 @@ void TestPlayers::sessionButtonsFollowTheContext() {
     QVERIFY(tab->cmdRefresh()->isEnabled());
     context.setState(State::NotConnected);
     QCOMPARE(shown(), (QList<bool>{true, true, false, false, false}));
+}
+
+void TestPlayers::refreshRepaintsWhatChanged() {
+    QTableView *grid = m_rig->players->flexgridStats();
+    Roster roster = crowd(6);
+    display()->UpdatePlayerDisplay(snapshot(roster));
+    grid->selectRow(2);
+    QCoreApplication::processEvents();
+    PaintSpy spy(grid->viewport());
+
+    // P3's ping changes; the order (by name) stays.
+    roster[3].Ping = 99;
+    display()->UpdatePlayerDisplay(snapshot(roster));
+    QCoreApplication::processEvents();
+    const QRect changed = grid->visualRect(model()->index(3, RosterTableModel::PingColumn));
+    QVERIFY(spy.painted.contains(changed));
+    // The rows around it are not painted anew, apart from the row whose choice is undone.
+    QVERIFY(!spy.painted.intersects(grid->visualRect(model()->index(0, 0))));
+    QVERIFY(!spy.painted.intersects(grid->visualRect(model()->index(5, 0))));
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    QCOMPARE(model()->cellText(3, RosterTableModel::PingColumn), QStringLiteral("99"));
+
+    // Nothing changed: nothing is painted.
+    spy.painted = {};
+    display()->UpdatePlayerDisplay(snapshot(roster));
+    QCoreApplication::processEvents();
+    QVERIFY2(spy.painted.isEmpty(), qPrintable(QString::number(spy.painted.rectCount())));
 }
 
 QTEST_MAIN(TestPlayers)
