@@ -18,9 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -82,12 +82,13 @@ int main(int argc, char *argv[]) {
     const std::string host = kAddress.toString().toStdString();
     const std::string port = std::to_string(servers.front()->queryPort);
     std::vector<std::string> cliMany{SENTREL_CLI, "query"};
-    std::vector<std::string> qstatMany{quakestat.toStdString(), "-gps"};
+    // quakestat's options come first, and its server type goes before each server.
+    std::vector<std::string> qstatMany{quakestat.toStdString(), "-P"};
     for (const auto &server : servers) {
         cliMany.push_back(host + ":" + std::to_string(server->queryPort));
+        qstatMany.push_back("-gps");
         qstatMany.push_back(host + ":" + std::to_string(server->queryPort));
     }
-    qstatMany.push_back("-P");
     std::vector<std::string> qstatManyNoGap = qstatMany;
     qstatManyNoGap.insert(qstatManyNoGap.begin() + 1, {"-sendinterval", "0"});
 
@@ -98,7 +99,7 @@ int main(int argc, char *argv[]) {
     };
     std::vector<Command> commands{
         {"sentrel-cli query, 1", {SENTREL_CLI, "query", host, "--port", port}, {}},
-        {"quakestat -gps, 1", {quakestat.toStdString(), "-gps", host + ":" + port, "-P"}, {}},
+        {"quakestat -gps, 1", {quakestat.toStdString(), "-P", "-gps", host + ":" + port}, {}},
         {"sentrel-cli query, 16", cliMany, {}},
         {"quakestat -gps, 16", qstatMany, {}},
         {"quakestat -gps -sendinterval 0, 16", qstatManyNoGap, {}},
@@ -121,9 +122,9 @@ int main(int argc, char *argv[]) {
         std::printf("%-36s median %6.2f ms\n", c.name, median(c.ms));
     std::printf("ratio sentrel-cli query / quakestat, 1 server:   %.2f\n",
                 median(commands[0].ms) / median(commands[1].ms));
-    std::printf("ratio sentrel-cli query / quakestat, 16 servers: %.2f (target <= 1.2)\n",
+    std::printf("ratio sentrel-cli query / quakestat, 16 servers: %.3f (target <= 1.2)\n",
                 median(commands[2].ms) / median(commands[3].ms));
-    std::printf("ratio sentrel-cli query / quakestat -sendinterval 0, 16 servers: %.2f\n",
+    std::printf("ratio sentrel-cli query / quakestat -sendinterval 0, 16 servers: %.3f\n",
                 median(commands[2].ms) / median(commands[4].ms));
 
     for (const auto &server : servers) {
