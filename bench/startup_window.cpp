@@ -19,8 +19,8 @@ int main(int argc, char *argv[]) {
     env.clock = &clock;
     env.dialogs = &dialogs;
     env.desktop = &desktop;
-    env.programFolder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                 : QCoreApplication::applicationDirPath();
+    env.programFolder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
 
     form1 window(env);
     window.Form_Load();

@@ -224,8 +224,9 @@ void printBlock(const HostQuery &q, bool first) {
     if (!first)
         out += '\n';
     const QString &host = q.target().host;
-    out += "Host: " +
-           (host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8()) + ':';
+    out +=
+        "Host: " + (host.contains(QLatin1Char(':')) ? '[' + host.toUtf8() + ']' : host.toUtf8()) +
+        ':';
     appendNumber(out, q.target().port);
     out += '\n';
     if (q.status() == Ok)
@@ -346,8 +347,9 @@ int runQueryCommand(const QStringList &arguments) {
     for (const QString &text : named) {
         const std::optional<Target> target = parseTarget(text, *port);
         if (!target) {
-            err << "\"" << printable(text) << "\" is no server address; give HOST, HOST:PORT "
-                                              "or [IPv6]:PORT.\n";
+            err << "\"" << printable(text)
+                << "\" is no server address; give HOST, HOST:PORT "
+                   "or [IPv6]:PORT.\n";
             return Usage;
         }
         targets.push_back(*target);

@@ -169,8 +169,8 @@ void RosterTableModel::UpdateRosterGrid(const Roster &roster) {
         const PlayerRecord &was = m_rows[r];
         const PlayerRecord &is = sorted[r];
         const bool changed[ColumnCount] = {
-            was.Name != is.Name,   was.Score != is.Score, was.Kills != is.Kills,
-            was.Deaths != is.Deaths, was.Ping != is.Ping, was.Team != is.Team,
+            was.Name != is.Name,       was.Score != is.Score,        was.Kills != is.Kills,
+            was.Deaths != is.Deaths,   was.Ping != is.Ping,          was.Team != is.Team,
             was.Address != is.Address, was.ConsoleId != is.ConsoleId};
         m_rows[r] = is;
         for (int c = 0; c < ColumnCount;) {

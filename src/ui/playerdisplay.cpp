@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QTableView>
 
-
 const QString PlayerDisplay::TitlePrefix = QStringLiteral("VARN Sentrel - ");
 
 namespace {

@@ -1,5 +1,5 @@
-#include "support/practice.h"
 #include "simserver.h"
+#include "support/practice.h"
 
 #include <QEventLoop>
 #include <QNetworkDatagram>
@@ -171,10 +171,10 @@ void TestStatusQueryCli::severalServers() {
             checkAnswered(lines, i);
             break;
         case Kind::Silent:
-            QCOMPARE(lines.mid(1), QStringList{QStringLiteral(
-                                       "Error: No complete reply from 127.0.0.61 port %1 "
-                                       "within 300 ms.")
-                                                   .arg(servers.sims[i]->queryPort())});
+            QCOMPARE(lines.mid(1),
+                     QStringList{QStringLiteral("Error: No complete reply from 127.0.0.61 port %1 "
+                                                "within 300 ms.")
+                                     .arg(servers.sims[i]->queryPort())});
             break;
         case Kind::Unknown:
             QCOMPARE(lines.mid(1), QStringList{QStringLiteral("Error: The host name %1 is not "

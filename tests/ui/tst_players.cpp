@@ -26,10 +26,10 @@
 #include "server/servercontext.h"
 
 #include <QAbstractItemModelTester>
-#include <QItemSelectionModel>
-#include <QPaintEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>

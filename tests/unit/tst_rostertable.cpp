@@ -139,14 +139,14 @@ void TestRosterTable::refreshAnnouncesOnlyWhatChanged_data() {
     Roster ends = sample();
     ends[2].Ping = 9;     // bravo, row 0
     ends[3].Address = ""; // Charlie, row 3
-    QTest::newRow("first and last row") << ends << CellRuns{{0, ping, ping}, {3, address, address}}
-                                        << 0 << 0;
+    QTest::newRow("first and last row")
+        << ends << CellRuns{{0, ping, ping}, {3, address, address}} << 0 << 0;
     Roster scored = sample();
     scored[0].Kills = 4; // zed, row 1: score and kills together, ping apart
     scored[0].Score = 11;
     scored[0].Ping = 61;
-    QTest::newRow("runs of cells in a row") << scored << CellRuns{{1, 1, 2}, {1, ping, ping}} << 0
-                                            << 0;
+    QTest::newRow("runs of cells in a row")
+        << scored << CellRuns{{1, 1, 2}, {1, ping, ping}} << 0 << 0;
     Roster overtaken = sample();
     overtaken[1].Score = 12; // Alpha passes zed: rows 1 and 2 swap, every cell differs
     QTest::newRow("two rows swap")
