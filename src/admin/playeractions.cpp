@@ -1,5 +1,6 @@
 #include "playeractions.h"
 
+#include "admin/actionrecord.h"
 #include "admin/banlistmodel.h"
 #include "admin/broadcast.h"
 #include "console/bfcp.h"
@@ -9,6 +10,7 @@
 #include "util/dialogs.h"
 #include "util/statusbanner.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -69,6 +71,26 @@ QCoro::Task<bool> PlayerActions::countDown(QString word, QString name, int delay
     co_return false;
 }
 
+void PlayerActions::note(const QString &action, const SelectedPlayer &player, const QString &text,
+                         const QString &outcome) {
+    ActionRecorder *recorder = m_context.recorder();
+    if (!recorder)
+        return;
+    const ActiveSettings &settings = m_context.activeSettings();
+    RecordedAction entry;
+    entry.time = m_context.clock()->localTime().toUTC();
+    entry.profile = QFileInfo(settings.CurrentProfileFile).completeBaseName();
+    entry.server = settings.ServerAddress;
+    entry.playerName = player.SelectedPlayerName;
+    entry.playerAddress = player.SelectedPlayerAddress;
+    entry.consoleId = player.SelectedPlayerId;
+    // What the players read: the broadcast's own text rules and length.
+    entry.text = Broadcast::neutralise(text).left(Broadcast::kMaxLength);
+    entry.action = action;
+    entry.outcome = outcome;
+    recorder->record(entry);
+}
+
 QCoro::Task<> PlayerActions::refuse(QString name) {
     // Nothing went to the server: the player has no console id or no usable address.
     co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), name, 1, 2);
@@ -76,8 +98,9 @@ QCoro::Task<> PlayerActions::refuse(QString name) {
 
 QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     const QPointer<PlayerActions> self(this);
-    const QString name = m_context.selectedPlayer().SelectedPlayerName;
-    const qint16 id = m_context.selectedPlayer().SelectedPlayerId;
+    const SelectedPlayer player = m_context.selectedPlayer();
+    const QString name = player.SelectedPlayerName;
+    const qint16 id = player.SelectedPlayerId;
     if (id < 0) {
         co_await refuse(name);
         co_return;
@@ -90,8 +113,11 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     const QString word = QStringLiteral(" Kicking");
     runCountdownStart(word, name, delay, true);
     const bool counted = co_await countDown(word, name, delay, kKickImage);
-    if (!counted)
+    if (!counted) {
+        if (self)
+            note(RecordedAction::Kick, player, announcement, RecordedAction::Cancelled);
         co_return;
+    }
 
     const QString command = kickCommand(id);
     QString reply = co_await session->SendCommand2(command);
@@ -109,6 +135,8 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
         if (!self)
             co_return;
     }
+    note(RecordedAction::Kick, player, announcement,
+         kicked ? RecordedAction::Done : RecordedAction::Failed);
     // After a renewed session the whole roster is read again, not just the counts.
     if (kicked && firstTaken)
         emit statusQueryRequested();
@@ -139,9 +167,13 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
                                QString()};
     const QString word = QStringLiteral(" Banning");
     runCountdownStart(word, name, delay, !instant);
+    const QString action = instant ? RecordedAction::InstantBan : RecordedAction::Ban;
     const bool counted = co_await countDown(word, name, delay, kBanImage);
-    if (!counted)
+    if (!counted) {
+        if (self)
+            note(action, player, announcement, RecordedAction::Cancelled);
         co_return;
+    }
 
     bool banned = false;
     for (int attempt = 1; attempt <= kMaxCommandAttempts && !banned; ++attempt) {
@@ -157,6 +189,7 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
             co_return;
         if (replies.size() < 2) {
             // No reply list at all: the connection is gone.
+            note(action, player, announcement, RecordedAction::Failed);
             m_context.dialogs()->messageBox(
                 QStringLiteral("Error in Ban Procedure.\nPlease report this Error to the "
                                "programmer.\nA link to the website is on the Options tab."),
@@ -171,6 +204,8 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
         const bool kickTaken = attempt > 1 || Wire::IsNoOutputReply(replies.at(0));
         banned = kickTaken && Wire::IsNoOutputReply(replies.at(1));
     }
+    // Noted before the row goes in, so that the row takes its reason and time from it.
+    note(action, player, announcement, banned ? RecordedAction::Done : RecordedAction::Failed);
     if (!banned) {
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), QString(), 1, 2);
     } else {
@@ -192,8 +227,9 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
 
 QCoro::Task<> PlayerActions::instantKick() {
     const QPointer<PlayerActions> self(this);
-    const QString name = m_context.selectedPlayer().SelectedPlayerName;
-    const qint16 id = m_context.selectedPlayer().SelectedPlayerId;
+    const SelectedPlayer player = m_context.selectedPlayer();
+    const QString name = player.SelectedPlayerName;
+    const qint16 id = player.SelectedPlayerId;
     if (id < 0) {
         co_await refuse(name);
         co_return;
@@ -201,6 +237,8 @@ QCoro::Task<> PlayerActions::instantKick() {
     const bool kicked = co_await SendConfirmed(m_context.BfCon(), kickCommand(id));
     if (!self)
         co_return;
+    note(RecordedAction::InstantKick, player, QString(),
+         kicked ? RecordedAction::Done : RecordedAction::Failed);
     if (kicked)
         emit statusQueryRequested();
     co_await reportKick(kicked, name);
@@ -216,11 +254,15 @@ QCoro::Task<> PlayerActions::reportKick(bool kicked, QString name) {
 
 QCoro::Task<> PlayerActions::warn(QString text) {
     const QPointer<PlayerActions> self(this);
-    const QString name = m_context.selectedPlayer().SelectedPlayerName;
+    const SelectedPlayer player = m_context.selectedPlayer();
+    const QString name = player.SelectedPlayerName;
     const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (Wire::IsNoOutputReply(reply))
+    const bool delivered = Wire::IsNoOutputReply(reply);
+    note(RecordedAction::Warn, player, text,
+         delivered ? RecordedAction::Done : RecordedAction::Failed);
+    if (delivered)
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Warned"), name, 0, 2);
     else
         co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
@@ -228,10 +270,15 @@ QCoro::Task<> PlayerActions::warn(QString text) {
 
 QCoro::Task<> PlayerActions::message(QString text) {
     const QPointer<PlayerActions> self(this);
+    // The panel was opened on a player: the record keeps whom the message was about.
+    const SelectedPlayer player = m_context.selectedPlayer();
     const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (Wire::IsNoOutputReply(reply))
+    const bool delivered = Wire::IsNoOutputReply(reply);
+    note(RecordedAction::Message, player, text,
+         delivered ? RecordedAction::Done : RecordedAction::Failed);
+    if (delivered)
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Message"),
                                                        QStringLiteral("Sent"), 0, 2);
     else
@@ -254,6 +301,9 @@ QCoro::Task<bool> PlayerActions::removeBan(int row) {
             m_context.BfCon(), QStringLiteral("admin.removeAddressFromBanList ") + address);
     if (!self)
         co_return false;
+    if (sendable)
+        note(RecordedAction::RemoveBan, {taken.playerName, -1, address}, QString(),
+             removed ? RecordedAction::Done : RecordedAction::Failed);
     if (removed) {
         // A retrieval may have replaced the list while the command was under way.
         banlist->removeEntry(banlist->entries().indexOf(taken));
@@ -280,6 +330,8 @@ QCoro::Task<bool> PlayerActions::clearBanlist() {
         co_await SendConfirmed(m_context.BfCon(), QStringLiteral("admin.clearBanList"));
     if (!self)
         co_return false;
+    note(RecordedAction::ClearBanlist, {}, QString(),
+         cleared ? RecordedAction::Done : RecordedAction::Failed);
     if (cleared) {
         m_context.banlist()->clear();
         m_context.consoleLog()->appendLine(QStringLiteral("> admin.clearBanList"));

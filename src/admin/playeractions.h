@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 class ServerContext;
+struct SelectedPlayer;
 
 // The two banner lines as the kick and ban count down on them. The banner's owner
 // implements it; the actions drive the lines directly because a countdown is not a
@@ -84,6 +85,9 @@ private:
     QCoro::Task<> refuse(QString name);
     // "Kicked" and the name, or "Not" / "Connected" when the kick was not taken.
     QCoro::Task<> reportKick(bool kicked, QString name);
+    // Tells the context's recorder, if there is one, what reached the server.
+    void note(const QString &action, const SelectedPlayer &player, const QString &text,
+              const QString &outcome);
 
     ServerContext &m_context;
     CountdownDisplay &m_countdown;

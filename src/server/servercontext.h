@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class ActionRecorder;
 class BFCP;
 class BanlistModel;
 class MapListModel;
@@ -65,6 +66,9 @@ public:
     void setBanner(StatusBanner *banner) { m_banner = banner; }
     ConsoleLog *consoleLog() const { return m_consoleLog; }
     void setConsoleLog(ConsoleLog *log) { m_consoleLog = log; }
+    // Where the player actions note what they did; none when there is no record.
+    ActionRecorder *recorder() const { return m_recorder; }
+    void setRecorder(ActionRecorder *recorder) { m_recorder = recorder; }
 
     SessionState state() const { return m_state; }
     void setState(SessionState state);
@@ -104,6 +108,7 @@ private:
     SelectedPlayer m_selected;
     StatusBanner *m_banner = nullptr;
     ConsoleLog *m_consoleLog = nullptr;
+    ActionRecorder *m_recorder = nullptr;
     SessionState m_state = SessionState::NotConnected;
     bool m_cycleOpen = false;
     bool m_retrieveAllowed = false;
