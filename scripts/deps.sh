@@ -3,7 +3,7 @@
 
 SENTREL_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev libqt6sql6-sqlite
     fonts-dejavu-core
     qstat
 )
