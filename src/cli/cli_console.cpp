@@ -1,5 +1,6 @@
 #include "cli_console.h"
 
+#include "cli/escape.h"
 #include "cli/password.h"
 #include "console/bfcp.h"
 #include "util/cp1252.h"
@@ -31,24 +32,6 @@ QTextStream &err() {
 void writeOut(const QByteArray &bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
-}
-
-// A reply may carry bytes that a terminal takes as commands (an escape sequence can
-// retitle or clear it, a lone CR overwrite the line): every character that does not
-// print, other than the line feed and the tab, is shown as \xHH (\uHHHH above 0xFF).
-QString escapeControls(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isPrint() || c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
-            out += c;
-            continue;
-        }
-        const ushort code = c.unicode();
-        out += code <= 0xff ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
-                            : QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0'));
-    }
-    return out;
 }
 
 // The reply as the server sent it, without the trailing NUL. The batch send has turned

@@ -1,4 +1,5 @@
 #include "cli/cli_console.h"
+#include "cli/cli_history.h"
 #include "cli/cli_query.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@ void printUsage(QTextStream &out) {
            "Commands:\n"
            "  console   send commands to a game server's remote console and print the replies\n"
            "  query     ask a game server's status query for its info and players\n"
+           "  history   print the program's record of warnings, kicks and bans\n"
            "\n"
            "Run 'sentrel-cli <command> --help' for the options and exit statuses of a\n"
            "command, 'sentrel-cli --version' for the version.\n";
@@ -33,6 +35,8 @@ int main(int argc, char *argv[]) {
         return runConsoleCommand(args);
     if (command == QLatin1String("query"))
         return runQueryCommand(args);
+    if (command == QLatin1String("history"))
+        return runHistoryCommand(args);
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         QTextStream(stdout) << QCoreApplication::applicationName() << ' '
                             << QCoreApplication::applicationVersion() << '\n';

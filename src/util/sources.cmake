@@ -6,6 +6,7 @@ target_sources(sentrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/environment.h ${CMAKE_CURRENT_LIST_DIR}/statusbanner.h
     ${CMAKE_CURRENT_LIST_DIR}/consolelog.h ${CMAKE_CURRENT_LIST_DIR}/guarded.h
     ${CMAKE_CURRENT_LIST_DIR}/links.h
+    ${CMAKE_CURRENT_LIST_DIR}/programfolder.cpp ${CMAKE_CURRENT_LIST_DIR}/programfolder.h
     ${CMAKE_CURRENT_LIST_DIR}/waitqueue.cpp ${CMAKE_CURRENT_LIST_DIR}/waitqueue.h
     ${CMAKE_CURRENT_LIST_DIR}/datafolder.cpp ${CMAKE_CURRENT_LIST_DIR}/datafolder.h
 )

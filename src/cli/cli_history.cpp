@@ -1,0 +1,130 @@
+#include "cli_history.h"
+
+#include "cli/escape.h"
+#include "record/banrecordstore.h"
+#include "record/historyquery.h"
+#include "util/programfolder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+enum Exit { Ok = 0, Usage = 1, NoRecord = 2 };
+
+QString field(const QString &text) {
+    return escapeControls(text, Layout::Escaped);
+}
+
+QByteArray line(const RecordedAction &a) {
+    const QStringList fields{History::storedTime(a.time),
+                             field(a.profile),
+                             field(a.server),
+                             field(a.action),
+                             field(a.playerName),
+                             field(a.playerAddress),
+                             QString::number(a.consoleId),
+                             field(a.text),
+                             field(a.outcome)};
+    return (fields.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8();
+}
+
+} // namespace
+
+int runHistoryCommand(const QStringList &arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Prints the record of player actions (warnings, kicks, bans, messages, ban removals "
+        "and banlist clears) that the program keeps in its folder, oldest first, one line "
+        "per action with these fields separated by tabs: time (UTC), profile, server, "
+        "action, player, address, console id, text announced, outcome (ok, failed or "
+        "cancelled). Control characters in a field, the tab and line feed among them, are "
+        "shown as \\xHH.\n"
+        "Exit status: 0 printed (also when nothing matched); 1 usage error; 2 there is no "
+        "record in the folder, or it cannot be read."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+                                        QStringLiteral("Only actions of this profile."),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption sinceOpt(
+        QStringLiteral("since"),
+        QStringLiteral("Only actions at or after DATE, in UTC: YYYY-MM-DD or "
+                       "YYYY-MM-DDTHH:MM[:SS]."),
+        QStringLiteral("DATE"));
+    const QCommandLineOption playerOpt(
+        QStringLiteral("player"),
+        QStringLiteral("Only actions on players whose name contains TEXT (letters A-Z in "
+                       "either case)."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption folderOpt(
+        QStringLiteral("folder"),
+        QStringLiteral("The program's folder that holds the record (default: the folder of "
+                       "this program)."),
+        QStringLiteral("DIR"));
+    parser.addOptions({profileOpt, sinceOpt, playerOpt, folderOpt});
+
+    QStringList args = arguments;
+    // arguments[0] is the program, arguments[1] the word "history".
+    args.removeAt(1);
+    QTextStream err(stderr);
+    if (!parser.parse(args)) {
+        err << parser.errorText() << ".\n";
+        return Usage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText().replace(QLatin1String("[options]"),
+                                                         QLatin1String("history [options]"));
+        return Ok;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
+                            << QCoreApplication::applicationVersion() << '\n';
+        return Ok;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "history takes no arguments besides its options.\n";
+        return Usage;
+    }
+
+    History::Filter filter;
+    if (parser.isSet(profileOpt))
+        filter.profile = parser.value(profileOpt);
+    if (parser.isSet(playerOpt))
+        filter.player = parser.value(playerOpt);
+    if (parser.isSet(sinceOpt)) {
+        filter.since = History::parseSince(parser.value(sinceOpt));
+        if (!filter.since) {
+            err << "The date must read YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (UTC).\n";
+            return Usage;
+        }
+    }
+    const QString folder =
+        parser.isSet(folderOpt) ? parser.value(folderOpt) : defaultProgramFolder();
+    const QString path = BanRecordStore::pathIn(folder);
+
+    BanRecordStore store;
+    const BanRecordStore::Opening opening = store.open(path, BanRecordStore::Mode::ReadOnly);
+    if (!opening.opened()) {
+        err << "No record can be read at " << QDir::toNativeSeparators(path) << ": "
+            << opening.message << ".\n";
+        return NoRecord;
+    }
+    QString error;
+    const std::optional<QList<RecordedAction>> actions = store.history(filter, &error);
+    if (!actions) {
+        err << "The record at " << QDir::toNativeSeparators(path)
+            << " cannot be read: " << error << ".\n";
+        return NoRecord;
+    }
+    for (const RecordedAction &a : *actions) {
+        const QByteArray bytes = line(a);
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    }
+    std::fflush(stdout);
+    return Ok;
+}

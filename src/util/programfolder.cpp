@@ -1,0 +1,7 @@
+#include "programfolder.h"
+
+#include <QCoreApplication>
+
+QString defaultProgramFolder() {
+    return QCoreApplication::applicationDirPath();
+}
