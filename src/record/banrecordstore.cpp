@@ -162,8 +162,11 @@ BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode) {
             if (QString error = migrate(found); !error.isEmpty())
                 return fail(Opening::Status::Unavailable, error);
         }
+        // With a write-ahead log a commit appends to the log without waiting for the disk
+        // (tens of microseconds instead of a sync's milliseconds); a power cut may cost
+        // the last actions, never the file. The log and its index take the file's mode.
         QSqlQuery pragma(db);
-        // A crash or power cut loses at most the last actions, never the file.
+        pragma.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } else if (found == 0) {
         return fail(Opening::Status::Unavailable, QStringLiteral("it holds no record yet"));
