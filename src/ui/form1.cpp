@@ -28,12 +28,15 @@
 #include "twips.h"
 #include "widgets.h"
 
+#include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
 #include "automsg/automsgfile.h"
 #include "console/bfcp.h"
+#include "record/banrecord.h"
 #include "server/servercontext.h"
 #include "util/desktop.h"
 #include "util/dialogs.h"
+#include "util/guarded.h"
 #include "util/strutil.h"
 
 #include <QAction>
@@ -52,6 +55,8 @@
 
 const QString form1::Title = QStringLiteral("VARN - Sentrel");
 const QString form1::BanlistHint = QStringLiteral("Right Click on Banlist for Options");
+
+Q_LOGGING_CATEGORY(lcRecordReport, "sentrel.ui.record")
 
 namespace {
 
@@ -114,6 +119,10 @@ form1::~form1() {
     // waiting on the console then ends quietly when the console ends its waits.
     delete m_session;
     m_session = nullptr;
+    // The record goes before the context and the banlist that point at it.
+    m_context->setRecorder(nullptr);
+    m_context->banlist()->setNotes(nullptr);
+    m_record.reset();
 }
 
 std::unique_ptr<form1> form1::load(const Environment &env) {
@@ -267,8 +276,31 @@ void form1::Form_Load() {
     m_options->File1()->setPath(m_env.programFolder);
     loadAutoMessageWindow();
     fillServerList();
+    openBanRecord();
     m_gameDirectory = GameLauncher::ReadGameDirectory(m_env);
     m_options->refreshUnit()->setText(QChar(0xAB) + QStringLiteral(" sec ") + QChar(0xBB));
+}
+
+void form1::openBanRecord() {
+    if (!m_record)
+        m_record = std::make_unique<BanRecord>();
+    const BanRecordStore::Opening opening = m_record->open(m_env.programFolder);
+    if (opening.opened()) {
+        m_context->setRecorder(m_record.get());
+        m_context->banlist()->setNotes(m_record.get());
+        return;
+    }
+    const bool damaged = opening.status == BanRecordStore::Opening::Status::Damaged;
+    QString line = QStringLiteral("> No ban record: ") + opening.message;
+    if (!opening.keptAside.isEmpty())
+        line += QStringLiteral("; the file was kept as ") +
+                QDir::toNativeSeparators(opening.keptAside);
+    m_admin->appendLine(line);
+    runGuarded(m_banner->ShowStatusMessage(QStringLiteral("Ban Record"),
+                                           damaged ? QStringLiteral("Damaged")
+                                                   : QStringLiteral("Unavailable"),
+                                           1, 3),
+               QStringLiteral("ban record report"), lcRecordReport);
 }
 
 void form1::Form_Activate() {

@@ -16,6 +16,7 @@
 class ActionButton;
 class AdminTab;
 class BFCP;
+class BanRecord;
 class BanlistMenu;
 class Banner;
 class ConsolePanel;
@@ -110,6 +111,8 @@ public:
     PlayerActions *playerActions() const { return m_actions; }
     PlayerMenu *playerMenu() const { return m_playerMenu; }
     BanlistMenu *banlistMenu() const { return m_banlistMenu; }
+    // The record of player actions; closed when it could not be opened.
+    BanRecord *banRecord() const { return m_record.get(); }
     AdminTab *adminTab() const { return m_admin; }
     MapsTab *mapsTab() const { return m_maps; }
     OptionsTab *optionsTab() const { return m_options; }
@@ -149,6 +152,9 @@ private:
     void loadAutoMessages(const QString &profileName);
     void loadAutoMessageWindow();
     void fillServerList();
+    // Opens the record of player actions; a record that cannot be had is said once and
+    // the program goes on without it.
+    void openBanRecord();
     // Closing steps completed by later parts of the program.
     void writeAppSettings();
     void closeStatusSocket();
@@ -171,6 +177,7 @@ private:
     AppSettings m_appSettings{m_profile, m_profileList};
     QStringList m_autoMessages;
     ServerContext *m_context = nullptr;
+    std::unique_ptr<BanRecord> m_record;
     ImageList *m_images = nullptr;
     QPixmap m_backdrop;
     QFrame *m_shape2 = nullptr;
