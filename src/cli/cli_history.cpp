@@ -17,7 +17,7 @@ namespace {
 enum Exit { Ok = 0, Usage = 1, NoRecord = 2 };
 
 QString field(const QString &text) {
-    return escapeControls(text, Layout::Escaped);
+    return escapeControls(text, Separators::Escaped);
 }
 
 QByteArray line(const RecordedAction &a) {
@@ -117,8 +117,8 @@ int runHistoryCommand(const QStringList &arguments) {
     QString error;
     const std::optional<QList<RecordedAction>> actions = store.history(filter, &error);
     if (!actions) {
-        err << "The record at " << QDir::toNativeSeparators(path)
-            << " cannot be read: " << error << ".\n";
+        err << "The record at " << QDir::toNativeSeparators(path) << " cannot be read: " << error
+            << ".\n";
         return NoRecord;
     }
     for (const RecordedAction &a : *actions) {

@@ -1,11 +1,11 @@
 #include "escape.h"
 
-QString escapeControls(const QString &text, Layout layout) {
+QString escapeControls(const QString &text, Separators separators) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
         const bool layoutChar = c == QLatin1Char('\n') || c == QLatin1Char('\t');
-        if ((c.isPrint() && !layoutChar) || (layoutChar && layout == Layout::Kept)) {
+        if ((c.isPrint() && !layoutChar) || (layoutChar && separators == Separators::Kept)) {
             out += c;
             continue;
         }

@@ -7,5 +7,5 @@
 // clear it, a lone CR overwrite the line), so each one is shown as \xHH (\uHHHH above
 // 0xFF). The line feed and the tab pass unchanged where they lay out a reply; inside a
 // tab-separated field they are escaped too, so that a field stays one field.
-enum class Layout { Kept, Escaped };
-QString escapeControls(const QString &text, Layout layout = Layout::Kept);
+enum class Separators { Kept, Escaped };
+QString escapeControls(const QString &text, Separators separators = Separators::Kept);

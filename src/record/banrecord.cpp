@@ -1,17 +1,11 @@
 #include "banrecord.h"
 
+#include "admin/playeractions.h"
+
 #include <QLoggingCategory>
 #include <QMetaObject>
 
 Q_LOGGING_CATEGORY(lcRecord, "sentrel.record")
-
-namespace {
-
-QString hostOf(const QString &address) {
-    return address.section(QLatin1Char(':'), 0, 0);
-}
-
-} // namespace
 
 BanRecord::BanRecord(QObject *parent) : QObject(parent) {
     m_thread.setObjectName(QStringLiteral("sentrel-record"));
@@ -23,7 +17,8 @@ BanRecord::BanRecord(QObject *parent) : QObject(parent) {
 
 BanRecord::~BanRecord() {
     // Queued after every write handed over, so those are done first.
-    QMetaObject::invokeMethod(m_worker, [this] { m_store.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [this] { m_store.reset(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -55,7 +50,8 @@ void BanRecord::record(const RecordedAction &action) {
         return;
     if ((action.action == RecordedAction::Ban || action.action == RecordedAction::InstantBan) &&
         action.outcome == RecordedAction::Done)
-        m_notes.insert(hostOf(action.playerAddress), {action.playerName, action.text, action.time});
+        m_notes.insert(PlayerAdmin::hostOf(action.playerAddress),
+                       {action.playerName, action.text, action.time});
     QMetaObject::invokeMethod(
         m_worker,
         [this, action] {
@@ -79,7 +75,8 @@ std::optional<BanNote> BanRecord::noteFor(const QString &host) const {
 }
 
 void BanRecord::flush() {
-    QMetaObject::invokeMethod(m_worker, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [] {}, Qt::BlockingQueuedConnection);
 }
 
 int BanRecord::failedWrites() const {

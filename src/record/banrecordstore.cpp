@@ -1,5 +1,6 @@
 #include "banrecordstore.h"
 
+#include "admin/playeractions.h"
 #include "storage/storedfile.h"
 
 #include <QAtomicInteger>
@@ -40,10 +41,6 @@ const QString kCorrupt = QStringLiteral("11");
 
 bool isDamage(const QSqlError &error) {
     return error.nativeErrorCode() == kNotADatabase || error.nativeErrorCode() == kCorrupt;
-}
-
-QString hostOf(const QString &address) {
-    return address.section(QLatin1Char(':'), 0, 0);
 }
 
 QString systemError(int error) {
@@ -117,8 +114,9 @@ BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode) {
             return fail(Opening::Status::Missing, QStringLiteral("there is no record"));
         // Created owner-only before SQLite sees it: SQLite would use the umask, and
         // gives its journals the mode of the file.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   S_IRUSR | S_IWUSR);
         if (fd < 0)
             return fail(Opening::Status::Unavailable, systemError(errno));
         ::close(fd);
@@ -218,7 +216,7 @@ QString BanRecordStore::append(const RecordedAction &action) {
     query.addBindValue(action.server);
     query.addBindValue(action.playerName);
     query.addBindValue(action.playerAddress);
-    query.addBindValue(hostOf(action.playerAddress));
+    query.addBindValue(PlayerAdmin::hostOf(action.playerAddress));
     query.addBindValue(action.consoleId);
     query.addBindValue(action.action);
     query.addBindValue(action.text);

@@ -129,8 +129,8 @@ void TestBanRecordWindow::banNamedAfterRetrievalAndRestart() {
         const QModelIndex name = run.banlist()->index(row, BanlistModel::PlayerName);
         QCOMPARE(name.data().toString(), banned.name.trimmed());
         const QString tip = name.data(Qt::ToolTipRole).toString();
-        QVERIFY2(tip.startsWith("Name: " + banned.name.trimmed() + "\nReason: " +
-                                reason.arg(banned.name) + "\nBanned: "),
+        QVERIFY2(tip.startsWith("Name: " + banned.name.trimmed() +
+                                "\nReason: " + reason.arg(banned.name) + "\nBanned: "),
                  qPrintable(tip));
         run.window->banRecord()->flush();
     }

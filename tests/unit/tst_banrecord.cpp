@@ -95,15 +95,23 @@ private slots:
 void TestBanRecord::sinceDates_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::newRow("day") << "2026-12-13" << "2026-12-13T00:00:00.000Z";
-    QTest::newRow("minute") << "2026-12-13T08:05" << "2026-12-13T08:05:00.000Z";
-    QTest::newRow("second, Z") << "2026-12-13T08:05:09Z" << "2026-12-13T08:05:09.000Z";
-    QTest::newRow("no such day") << "2026-02-30" << "";
-    QTest::newRow("hour 24") << "2026-12-13T24:00" << "";
-    QTest::newRow("blank") << "" << "";
+    QTest::newRow("day") << "2026-12-13"
+                         << "2026-12-13T00:00:00.000Z";
+    QTest::newRow("minute") << "2026-12-13T08:05"
+                            << "2026-12-13T08:05:00.000Z";
+    QTest::newRow("second, Z") << "2026-12-13T08:05:09Z"
+                               << "2026-12-13T08:05:09.000Z";
+    QTest::newRow("no such day") << "2026-02-30"
+                                 << "";
+    QTest::newRow("hour 24") << "2026-12-13T24:00"
+                             << "";
+    QTest::newRow("blank") << ""
+                           << "";
     QTest::newRow("other digits") << QString::fromUtf8("٢٠٢٦-12-13") << "";
-    QTest::newRow("quote") << "2026-12-13' OR 1=1 --" << "";
-    QTest::newRow("offset") << "2026-12-13T08:05+02:00" << "";
+    QTest::newRow("quote") << "2026-12-13' OR 1=1 --"
+                           << "";
+    QTest::newRow("offset") << "2026-12-13T08:05+02:00"
+                            << "";
 }
 
 void TestBanRecord::sinceDates() {
@@ -183,8 +191,8 @@ void TestBanRecord::unusableFiles_data() {
         for (qsizetype i = 4096; i < damaged.size() && i < 4096 * 3; ++i)
             damaged[i] = char(0x5a);
     }
-    QTest::newRow("not a database") << QByteArray("just some text\n", 15) << int(Status::Damaged)
-                                    << true;
+    QTest::newRow("not a database")
+        << QByteArray("just some text\n", 15) << int(Status::Damaged) << true;
     QTest::newRow("damaged pages") << damaged << int(Status::Damaged) << true;
     QTest::newRow("newer schema") << QByteArray() << int(Status::Unavailable) << false;
 }
@@ -266,15 +274,17 @@ void TestBanRecord::historyFilters_data() {
         << none << none << none << QStringList{"Zed", "50%_off", "zedd", "O'Brien"};
     QTest::newRow("profile") << "Other" << none << none << QStringList{"zedd"};
     QTest::newRow("profile exactly") << "other" << none << none << QStringList{};
-    QTest::newRow("since day")
-        << none << "2026-12-12" << none << QStringList{"Zed", "zedd", "O'Brien"};
-    QTest::newRow("since minute")
-        << none << "2026-12-12T10:31" << none << QStringList{"Zed", "O'Brien"};
+    QTest::newRow("since day") << none << "2026-12-12" << none
+                               << QStringList{"Zed", "zedd", "O'Brien"};
+    QTest::newRow("since minute") << none << "2026-12-12T10:31" << none
+                                  << QStringList{"Zed", "O'Brien"};
     QTest::newRow("player, case aside") << none << none << "ZED" << QStringList{"Zed", "zedd"};
     QTest::newRow("percent is a percent") << none << none << "%" << QStringList{"50%_off"};
     QTest::newRow("underscore is one") << none << none << "0_" << QStringList{};
     QTest::newRow("quote") << none << none << "'" << QStringList{"O'Brien"};
-    QTest::newRow("all three") << "Default" << "2026-12-11" << "e" << QStringList{"Zed", "O'Brien"};
+    QTest::newRow("all three") << "Default"
+                               << "2026-12-11"
+                               << "e" << QStringList{"Zed", "O'Brien"};
 }
 
 void TestBanRecord::historyFilters() {
@@ -284,8 +294,8 @@ void TestBanRecord::historyFilters() {
     QFETCH(QStringList, players);
     QTemporaryDir dir;
     BanRecordStore store;
-    QVERIFY(store.open(BanRecordStore::pathIn(dir.path()), BanRecordStore::Mode::ReadWrite)
-                .opened());
+    QVERIFY(
+        store.open(BanRecordStore::pathIn(dir.path()), BanRecordStore::Mode::ReadWrite).opened());
     // Written out of time order: the history keeps the order of writing.
     store.append(action(RecordedAction::Kick, "Zed", "10.0.0.1", "2026-12-13T09:00:00"));
     store.append(action(RecordedAction::Warn, "50%_off", "10.0.0.2", "2026-12-10T00:00:00"));
@@ -326,8 +336,8 @@ void TestBanRecord::writesOffTheCallerAndNotesSurviveARestart() {
     QVERIFY(record.open(dir.path()).opened());
     QCOMPARE(record.noteFor("10.0.0.7"), (BanNote{"Ann", ban.text, ban.time}));
     BanRecordStore reader;
-    QVERIFY(reader.open(BanRecordStore::pathIn(dir.path()), BanRecordStore::Mode::ReadOnly)
-                .opened());
+    QVERIFY(
+        reader.open(BanRecordStore::pathIn(dir.path()), BanRecordStore::Mode::ReadOnly).opened());
     QCOMPARE(*reader.history({}), (QList<RecordedAction>{ban, failed}));
 }
 
@@ -342,7 +352,8 @@ void TestBanRecord::banlistTakesNamesFromTheNotes() {
     model.setNotes(&record);
     // The server lists the address with another port, or none.
     model.setEntries({{"10.0.0.7", {}, {}, {}}, {"10.0.0.70", {}, {}, {}}});
-    QCOMPARE(model.data(model.index(0, BanlistModel::PlayerName)).toString(), QStringLiteral("Ann"));
+    QCOMPARE(model.data(model.index(0, BanlistModel::PlayerName)).toString(),
+             QStringLiteral("Ann"));
     QCOMPARE(model.data(model.index(0, BanlistModel::Address), Qt::ToolTipRole).toString(),
              QStringLiteral("Name: Ann\nReason: ") + ban.text +
                  QStringLiteral("\nBanned: 2026-12-13 08:00 UTC"));

@@ -73,16 +73,19 @@ void TestCliHistory::initTestCase() {
     BanRecordStore store;
     QVERIFY(store.open(BanRecordStore::pathIn(m_folder.path()), BanRecordStore::Mode::ReadWrite)
                 .opened());
-    QVERIFY(store.append(action("warn", "Default", "Ann", "2026-12-10T08:00:00",
-                                "WARNING!!! Ann for TeamKilling!!!", "ok"))
+    QVERIFY(store
+                .append(action("warn", "Default", "Ann", "2026-12-10T08:00:00",
+                               "WARNING!!! Ann for TeamKilling!!!", "ok"))
                 .isEmpty());
     // A name with a tab and an escape sequence, a text with a line break.
-    QVERIFY(store.append(action("ban", "Lan Party", "Bo\tb\x1b[2J", "2026-12-12T09:30:00",
-                                "BANNING Bo\nb", "ok"))
+    QVERIFY(store
+                .append(action("ban", "Lan Party", "Bo\tb\x1b[2J", "2026-12-12T09:30:00",
+                               "BANNING Bo\nb", "ok"))
                 .isEmpty());
     // Recorded last though earlier: the record's own order counts.
-    QVERIFY(store.append(action("kick", "Default", "annie", "2026-12-11T00:00:00",
-                                "KICKING annie", "cancelled"))
+    QVERIFY(store
+                .append(action("kick", "Default", "annie", "2026-12-11T00:00:00", "KICKING annie",
+                               "cancelled"))
                 .isEmpty());
 }
 
@@ -96,8 +99,8 @@ void TestCliHistory::history_data() {
     QTest::newRow("player, case aside") << QStringList{"--player", "ANN"} << kWarn + kKick;
     QTest::newRow("player with quote and percent")
         << QStringList{"--player", "x' OR '1'='1%"} << QByteArray();
-    QTest::newRow("all filters") << QStringList{"--profile", "Default", "--since", "2026-12-10",
-                                                "--player", "nie"}
+    QTest::newRow("all filters") << QStringList{"--profile",  "Default",  "--since",
+                                                "2026-12-10", "--player", "nie"}
                                  << kKick;
 }
 
