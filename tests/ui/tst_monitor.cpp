@@ -760,7 +760,11 @@ void TestMonitor::banFromThePlayerMenu() {
 
     BanlistModel *banlist = rig.window->context()->banlist();
     QVERIFY(rig.advanceUntil([banlist] { return !banlist->isEmpty(); }));
-    QCOMPARE(banlist->entries(), (QList<BanEntry>{{target.Address, name}}));
+    QCOMPARE(banlist->rowCount(), 1);
+    QCOMPARE(banlist->entry(0).address, target.Address);
+    QCOMPARE(banlist->entry(0).playerName, name);
+    // The record gives the row its reason for the tooltip.
+    QVERIFY(banlist->entry(0).reason.startsWith(QStringLiteral("BANNING ") + name));
     QCOMPARE(rig.window->mapsTab()->banlistLabel()->text(), QStringLiteral("Banlist:"));
     QVERIFY(rig.sim.game().banList().contains(target.Address.section(QLatin1Char(':'), 0, 0)));
     QVERIFY(!rig.sim.game().playerByName(target.Name));

@@ -84,8 +84,11 @@ void TestProfilesUi::firstStartInEmptyFolder() {
     QCOMPARE(box.title, QStringLiteral("VARN Error"));
     QCOMPARE(box.icon, Dialogs::Icon::Information);
 
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"Default.cfg", "sentrel.ini"}));
+    // Besides the record of player actions (and its write-ahead log while it is open).
+    QStringList files = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY(files.removeAll(QStringLiteral("sentrel-record.db")) == 1);
+    files.removeIf([](const QString &name) { return name.startsWith("sentrel-record.db-"); });
+    QCOMPARE(files, (QStringList{"Default.cfg", "sentrel.ini"}));
     QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
     QCOMPARE(readFile(m_run->path("Default.cfg")).count("\r\n"), 19);
     QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
