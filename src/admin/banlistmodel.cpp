@@ -9,7 +9,7 @@ QList<BanEntry> banEntriesFor(const QList<QStringList> &rows) {
     QList<BanEntry> entries;
     entries.reserve(rows.size());
     for (const QStringList &row : rows)
-        entries.append({row.value(0), row.value(1)});
+        entries.append({row.value(0), row.value(1), QString(), QDateTime()});
     return entries;
 }
 
