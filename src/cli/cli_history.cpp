@@ -63,8 +63,8 @@ int runHistoryCommand(const QStringList &arguments) {
         QStringLiteral("TEXT"));
     const QCommandLineOption folderOpt(
         QStringLiteral("folder"),
-        QStringLiteral("The program's folder that holds the record (default: the folder of "
-                       "this program)."),
+        QStringLiteral("The folder that holds the record (default: the folder the window "
+                       "keeps its files in, as sentrel --print-folder names it)."),
         QStringLiteral("DIR"));
     parser.addOptions({profileOpt, sinceOpt, playerOpt, folderOpt});
 

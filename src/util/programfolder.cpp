@@ -1,7 +1,17 @@
 #include "programfolder.h"
 
-#include <QCoreApplication>
+#include "datafolder.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 QString defaultProgramFolder() {
-    return QCoreApplication::applicationDirPath();
+    DataFolder::Inputs inputs = DataFolder::inputsForThisProcess();
+    // The configuration folder is named after the window ("VARN Sentrel"), whatever this
+    // process calls itself, so that sentrel-cli reads what the window wrote.
+    if (!inputs.configFolder.isEmpty())
+        inputs.configFolder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                .filePath(QStringLiteral("VARN Sentrel"));
+    return DataFolder::choose(inputs, DataFolder::Create::No).folder;
 }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The folder the program keeps its files in (profiles, settings, the ban record) when
-// nothing else is said: the program and sentrel-cli both ask here, so that the command
-// line finds what the window wrote. Needs the application object.
+// The data folder the window uses (beside the program for a copy in a folder of its own,
+// else the user's configuration folder), as seen from any of the project's programs:
+// sentrel-cli asks here to find what the window wrote. Creates nothing; empty when the
+// user has no configuration folder. Needs the application object.
 QString defaultProgramFolder();

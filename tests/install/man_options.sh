@@ -21,6 +21,6 @@ check() {
 
 export QT_QPA_PLATFORM=offscreen
 check sentrel.1 "$("$sentrel" --help)"
-check sentrel-cli.1 "$("$cli" --help; "$cli" console --help; "$cli" query --help)"
+check sentrel-cli.1 "$("$cli" --help; "$cli" console --help; "$cli" query --help; "$cli" history --help)"
 check sentrel-simserver.1 "$("$simserver" --help)"
 exit "$status"

@@ -9,6 +9,7 @@
 #include "admin/banlistmodel.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
+#include "record/banrecordstore.h"
 #include "server/servercontext.h"
 #include "settings/catalogue.h"
 #include "simserver.h"
@@ -304,16 +305,30 @@ void TestEndToEnd::runSession(double &stall) {
     // The folder: the two profiles, the new server's auto-message file and sentrel.ini
     // naming the profile in use; the profile holds what was typed.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, (QStringList{"Default.cfg", "Practice.cfg", "Practice.varn", "sentrel.ini"}));
+    QCOMPARE(files, (QStringList{"Default.cfg", "Practice.cfg", "Practice.varn",
+                                 "sentrel-record.db", "sentrel.ini"}));
     QCOMPARE(readFile(run.path("sentrel.ini")), QByteArray("\"Practice.cfg\"\r\n"));
     const QStringList profile = recordsOf(readFile(run.path("Practice.cfg")));
     QCOMPARE(profile.size(), 15);
     QCOMPARE(profile.mid(0, 6), options);
     QCOMPARE(profile.at(14), QStringLiteral("14567"));
     QCOMPARE(readFile(run.path("Default.cfg")), kDefaultProfile);
-    // The auto-message file and the ban record are checked here once they are written:
-    // Practice.varn holding the messages entered above, and the ban record holding the
-    // ban of the player banned above.
+    // The record holds what reached the server, in order, each taken.
+    BanRecordStore record;
+    QVERIFY(record.open(BanRecordStore::pathIn(folder.path()), BanRecordStore::Mode::ReadOnly)
+                .opened());
+    const QList<RecordedAction> actions = *record.history({});
+    QStringList kinds;
+    for (const RecordedAction &action : actions) {
+        kinds << action.action;
+        QCOMPARE(action.outcome, RecordedAction::Done);
+        QCOMPARE(action.profile, QStringLiteral("Practice"));
+    }
+    QCOMPARE(kinds, (QStringList{RecordedAction::Warn, RecordedAction::Kick, RecordedAction::Ban,
+                                 RecordedAction::RemoveBan}));
+    QCOMPARE(actions.at(2).playerName, banned);
+    // The auto-message file is checked here once it is written: Practice.varn holding the
+    // messages entered above.
 }
 
 QTEST_MAIN(TestEndToEnd)

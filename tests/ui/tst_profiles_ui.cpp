@@ -163,6 +163,7 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
     written.sort();
     QCOMPARE(written, (QStringList{".config", ".config/VARN Sentrel",
                                    ".config/VARN Sentrel/Default.cfg",
+                                   ".config/VARN Sentrel/sentrel-record.db",
                                    ".config/VARN Sentrel/sentrel.ini"}));
     QVERIFY(QDir(program.path())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
