@@ -11,3 +11,6 @@ target_compile_definitions(tst_cli_history PRIVATE SENTREL_CLI="$<TARGET_FILE:se
 add_dependencies(tst_cli_history sentrel-cli)
 sentrel_add_test(NAME tst_banrecordwindow SOURCES ui/tst_banrecordwindow.cpp
     LIBS sentrel_ui sentrel_simserver)
+# Auto messages: the schedule, the message file and the minute timer; the window and the
+# schedule against the practice server in this process.
+sentrel_add_test(NAME tst_automsg SOURCES unit/tst_automsg.cpp LIBS sentrel_core)

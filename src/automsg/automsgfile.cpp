@@ -9,6 +9,9 @@
 namespace AutoMsgFile {
 
 QStringList defaultMessages() {
+    // Players never get an address that leads nowhere.
+    if (Links::isPlaceholder(Links::MakerWebAddress))
+        return {QStringLiteral("Monitored by VARN Sentrel")};
     return {QStringLiteral("Monitored by VARN Sentrel - ") + Links::MakerWebAddressText};
 }
 

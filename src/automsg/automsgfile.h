@@ -12,7 +12,8 @@
 // message, in list order.
 namespace AutoMsgFile {
 
-// The messages of a newly created file: one naming the maker's web address.
+// The messages of a newly created file: one naming the program and the maker's web
+// address, or the program alone while that address is a placeholder.
 QStringList defaultMessages();
 
 // The whole file for the messages.
