@@ -31,8 +31,8 @@ const QString DonationAddress = donationOf(MakerWebAddress);
 
 bool isPlaceholder(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") &&
-                           url.scheme() != QLatin1String("https")))
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return true;
     const QString host = url.host().toLower();
     if (host.isEmpty())

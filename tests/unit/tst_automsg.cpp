@@ -170,9 +170,9 @@ void TestAutoMsg::unreadableFileIsKeptAside() {
     if (badTaken)
         QCOMPARE(readFile(f.path("Office.varn.bad")), QByteArray("older"));
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY2(f.dialogs.messages[0].text.endsWith("\r\nThe unreadable file was kept as " + kept +
-                                                 "."),
-             qPrintable(f.dialogs.messages[0].text));
+    QVERIFY2(
+        f.dialogs.messages[0].text.endsWith("\r\nThe unreadable file was kept as " + kept + "."),
+        qPrintable(f.dialogs.messages[0].text));
     QCOMPARE(f.list.messages(), AutoMsgFile::defaultMessages());
     QCOMPARE(AutoMsgFile::load(f.path("Office.varn")), AutoMsgFile::defaultMessages());
 }
