@@ -14,3 +14,4 @@ sentrel_add_test(NAME tst_banrecordwindow SOURCES ui/tst_banrecordwindow.cpp
 # Auto messages: the schedule, the message file and the minute timer; the window and the
 # schedule against the practice server in this process.
 sentrel_add_test(NAME tst_automsg SOURCES unit/tst_automsg.cpp LIBS sentrel_core)
+sentrel_add_test(NAME tst_automsg_ui SOURCES ui/tst_automsg_ui.cpp LIBS sentrel_ui sentrel_simserver)

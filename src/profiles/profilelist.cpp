@@ -125,16 +125,18 @@ bool ProfileList::AddServer() {
         return false;
     }
 
-    ListProfiles();
-    m_profile.setOptionsChanged(true);
-
+    // The auto messages follow the server the list selects, so the new server's file is
+    // there before the list selects it.
     const QString error = AutoMsgFile::save(autoMsgPath, AutoMsgFile::defaultMessages());
     if (!error.isEmpty()) {
         dialogs->messageBox(QStringLiteral("Error Saving ") + name + QStringLiteral(".varn") +
                                 kCrLf + error,
                             QStringLiteral("VARN - Sentrel Error"), Dialogs::Icon::Critical);
-        return true;
     }
+    ListProfiles();
+    m_profile.setOptionsChanged(true);
+    if (!error.isEmpty())
+        return true;
     // The profile file keeps its earlier cycle time until the next save.
     ProfileFields withCycle = m_profile.fields();
     withCycle.cycleText = QStringLiteral("15");

@@ -4,6 +4,7 @@
 #include "admintab.h"
 #include "anilabel.h"
 #include "artwork.h"
+#include "automsgwindow.h"
 #include "banlistmenu.h"
 #include "banner.h"
 #include "colors.h"
@@ -30,7 +31,8 @@
 
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
-#include "automsg/automsgfile.h"
+#include "automsg/automessages.h"
+#include "automsg/scheduler.h"
 #include "console/bfcp.h"
 #include "record/banrecord.h"
 #include "server/servercontext.h"
@@ -115,6 +117,10 @@ form1::form1(const Environment &env, QWidget *parent) : QWidget(parent), m_env(e
 }
 
 form1::~form1() {
+    // The auto-message window uses the profile and the context, which go before the
+    // window's children.
+    delete m_autoMsgWindow;
+    m_autoMsgWindow = nullptr;
     // The monitoring session goes before the console session it uses: a start still
     // waiting on the console then ends quietly when the console ends its waits.
     delete m_session;
@@ -184,6 +190,8 @@ void form1::buildControllers() {
         *m_context, *m_players, *m_actions,
         [this](int reason) { return m_profile.fields().txtMnuOpt[2 * reason - 1]; }, this);
     m_banlistMenu = new BanlistMenu(*m_maps, *m_actions, this);
+    m_autoMessages = new AutoMessages(m_env, this);
+    m_autoMsgScheduler = new AutoMsgScheduler(*m_context, *m_autoMessages, this);
     // A running countdown can be called off with a click on it or with Escape; Escape
     // belongs to the countdown only while one runs.
     connect(m_banner, &Banner::messageClicked, m_actions, &PlayerActions::cancelCountdown);
@@ -197,6 +205,7 @@ void form1::buildControllers() {
     connect(m_actions, &PlayerActions::refreshRequested, m_session,
             &MonitorSession::refreshWhenIdle);
 
+    connect(m_options->cmdAutoMsg(), &QPushButton::clicked, this, &form1::cmdAutoMsg_Click);
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);
     connect(m_settings, &SettingsEditor::tabRequested, this, &form1::pressTab);
     // Join works while monitoring, and waits while the server's state is being read.
@@ -467,9 +476,15 @@ void form1::connectProfiles() {
             [this](int seconds) { m_session->setRefreshSeconds(seconds); });
     connect(&m_profileList, &ProfileList::mainWindowFocusRequested, this,
             [this] { setFocus(Qt::OtherFocusReason); });
+    // The auto messages follow the server chosen in the list.
+    connect(&m_profileList, &ProfileList::profileSelected, this, [this] {
+        const QString name = m_profileList.selectedName();
+        if (name != m_autoMessages->profileName())
+            m_autoMessages->LoadAutoMessages(name);
+    });
 }
 
-// --- Steps that later parts of the program complete -------------------------------------
+// --- The loading and closing steps ---------------------------------------------------------
 
 void form1::buildSettingsCatalogues() {
     // The four page tables are built once, here rather than on the first page display.
@@ -486,14 +501,26 @@ QString form1::currentProfileFile() const {
 }
 
 void form1::loadAutoMessages(const QString &profileName) {
-    // The auto-message window reports and replaces a missing file when it opens; here
-    // a missing one simply holds no messages yet.
-    const QString path = AutoMsgFile::pathFor(m_env.programFolder, profileName);
-    m_autoMessages = AutoMsgFile::load(path).value_or(QStringList());
+    m_autoMessages->LoadAutoMessages(profileName);
 }
 
 void form1::loadAutoMessageWindow() {
-    // Loads the auto-message window without showing it.
+    if (m_autoMsgWindow)
+        return;
+    m_autoMsgWindow =
+        new frmAutoMsg(this, *m_context, m_profile, *m_autoMessages, *m_autoMsgScheduler);
+    m_options->cmdAutoMsg()->setEnabled(true);
+}
+
+QStringList form1::autoMessages() const {
+    return m_autoMessages->messages();
+}
+
+void form1::cmdAutoMsg_Click() {
+    if (!m_autoMsgWindow)
+        return;
+    // The server list behind Combo1 names the server whose fields are shown.
+    m_autoMsgWindow->open(m_profileList.selectedName());
 }
 
 void form1::fillServerList() {
@@ -510,7 +537,12 @@ void form1::closeStatusSocket() {
 }
 
 void form1::unloadAutoMessageWindow() {
-    // Unloads the auto-message window.
+    if (!m_autoMsgWindow)
+        return;
+    m_options->cmdAutoMsg()->setEnabled(false);
+    m_autoMsgWindow->hide();
+    m_autoMsgWindow->deleteLater();
+    m_autoMsgWindow = nullptr;
 }
 
 std::pair<int, int> form1::serverPlayerCounts() const {

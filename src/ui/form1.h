@@ -15,6 +15,8 @@
 
 class ActionButton;
 class AdminTab;
+class AutoMessages;
+class AutoMsgScheduler;
 class BFCP;
 class BanRecord;
 class BanlistMenu;
@@ -36,6 +38,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class ServerContext;
+class frmAutoMsg;
 class SettingsEditor;
 
 // The main window, titled "VARN - Sentrel" when it opens. It owns the server context
@@ -47,9 +50,7 @@ class SettingsEditor;
 //
 // The window keeps one size, designed in twips and set again whenever it is activated.
 // The construction builds every control as designed; Form_Load then runs the loading
-// steps in their order. Steps that belong to later parts of the program (settings
-// catalogues, the auto-message window) are named private functions below that do
-// nothing yet, so the window starts and closes cleanly at every stage.
+// steps in their order, each a named private function below.
 class form1 : public QWidget {
     Q_OBJECT
 public:
@@ -97,8 +98,13 @@ public:
     ActiveSettings &activeSettings() { return m_activeSettings; }
     Profile &profile() { return m_profile; }
     ProfileList &profileList() { return m_profileList; }
-    // The current profile's auto messages as start-up read them.
-    const QStringList &autoMessages() const { return m_autoMessages; }
+    // The auto messages of the server in use, their schedule and their window.
+    QStringList autoMessages() const;
+    AutoMessages *autoMessageList() const { return m_autoMessages; }
+    AutoMsgScheduler *autoMsgScheduler() const { return m_autoMsgScheduler; }
+    frmAutoMsg *autoMsgWindow() const { return m_autoMsgWindow; }
+    // The Options tab's "Auto Messages" button.
+    void cmdAutoMsg_Click();
     ServerContext *context() const { return m_context; }
     BFCP *BfCon() const;
     // Start, Stop, ReLogin, Refresh and the refresh timer, with the status query WSCK.
@@ -175,7 +181,9 @@ private:
     Profile m_profile{m_activeSettings, m_env.dialogs, m_env.programFolder};
     ProfileList m_profileList{m_profile};
     AppSettings m_appSettings{m_profile, m_profileList};
-    QStringList m_autoMessages;
+    AutoMessages *m_autoMessages = nullptr;
+    AutoMsgScheduler *m_autoMsgScheduler = nullptr;
+    frmAutoMsg *m_autoMsgWindow = nullptr;
     ServerContext *m_context = nullptr;
     std::unique_ptr<BanRecord> m_record;
     ImageList *m_images = nullptr;

@@ -223,7 +223,7 @@ void OptionsTab::buildStrip() {
     m_cmdAutoMsg =
         new ActionButton(QStringLiteral("cmdAutoMsg"), QStringLiteral("Auto Messages"), m_strip);
     Twips::place(m_cmdAutoMsg, 90, top, 1720, Layout::ButtonHeight);
-    // The auto-message window is not there yet: the button waits for it, disabled.
+    // The window loads the auto-message window and enables the button with it.
     m_cmdAutoMsg->setEnabled(false);
     m_cmdCancel =
         new ActionButton(QStringLiteral("cmdCancelOptions"), QStringLiteral("Cancel"), m_strip);

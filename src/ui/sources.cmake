@@ -5,6 +5,7 @@ target_sources(sentrel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/admintab.cpp ${CMAKE_CURRENT_LIST_DIR}/admintab.h
     ${CMAKE_CURRENT_LIST_DIR}/anilabel.cpp ${CMAKE_CURRENT_LIST_DIR}/anilabel.h
     ${CMAKE_CURRENT_LIST_DIR}/application.cpp ${CMAKE_CURRENT_LIST_DIR}/application.h
+    ${CMAKE_CURRENT_LIST_DIR}/automsgwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/automsgwindow.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork.cpp ${CMAKE_CURRENT_LIST_DIR}/artwork.h
     ${CMAKE_CURRENT_LIST_DIR}/banner.cpp ${CMAKE_CURRENT_LIST_DIR}/banner.h
     ${CMAKE_CURRENT_LIST_DIR}/colors.cpp ${CMAKE_CURRENT_LIST_DIR}/colors.h

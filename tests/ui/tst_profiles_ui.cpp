@@ -77,7 +77,9 @@ void TestProfilesUi::makeProfile(const QString &name, const QString &address) {
 
 void TestProfilesUi::firstStartInEmptyFolder() {
     QVERIFY(m_run->start());
-    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    // The new profile's auto messages are not there yet either.
+    QCOMPARE(m_run->dialogs.messages.size(), 2);
+    QCOMPARE(m_run->dialogs.messages[1].title, QStringLiteral("VARN - File Not Found"));
     const FakeDialogs::Message &box = m_run->dialogs.messages.first();
     QCOMPARE(box.text,
              QStringLiteral("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
@@ -88,7 +90,7 @@ void TestProfilesUi::firstStartInEmptyFolder() {
     QStringList files = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QVERIFY(files.removeAll(QStringLiteral("sentrel-record.db")) == 1);
     files.removeIf([](const QString &name) { return name.startsWith("sentrel-record.db-"); });
-    QCOMPARE(files, (QStringList{"Default.cfg", "sentrel.ini"}));
+    QCOMPARE(files, (QStringList{"Default.cfg", "Default.varn", "sentrel.ini"}));
     QCOMPARE(readFile(m_run->path("Default.cfg")), kDefaultProfile);
     QCOMPARE(readFile(m_run->path("Default.cfg")).count("\r\n"), 19);
     QCOMPARE(readFile(m_run->path("sentrel.ini")), QByteArray("\"Default.cfg\"\r\n"));
@@ -105,12 +107,12 @@ void TestProfilesUi::firstStartInEmptyFolder() {
     QCOMPARE(m_run->window->activeSettings().CurrentProfileFile, QStringLiteral("Default.cfg"));
     QCOMPARE(m_run->field(2)->text(), QStringLiteral("changeme"));
     QVERIFY(!m_run->options()->cmdSaveOptions()->isEnabled());
-    QVERIFY(m_run->window->autoMessages().isEmpty());
+    QCOMPARE(m_run->window->autoMessages(), AutoMsgFile::defaultMessages());
 
     // Showing the Options tab refills the list and asks nothing.
     m_run->window->pressTab(form1::OptionsTabIndex);
     QCOMPARE(comboItems(), QStringList{"Default"});
-    QCOMPARE(m_run->dialogs.messages.size(), 1);
+    QCOMPARE(m_run->dialogs.messages.size(), 2);
 }
 
 // An installed program (its folder read-only) started by a user whose home is empty:
@@ -173,6 +175,7 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
 
 void TestProfilesUi::iniNamingDeletedProfile() {
     QVERIFY(writeFile(m_run->path("sentrel.ini"), "\"Gone.cfg\"\r\n"));
+    QVERIFY(AutoMsgFile::save(m_run->path("Gone.varn"), {}).isEmpty());
     QVERIFY(m_run->start());
     QCOMPARE(m_run->dialogs.messages.size(), 1);
     const FakeDialogs::Message &box = m_run->dialogs.messages.first();
@@ -192,6 +195,7 @@ void TestProfilesUi::listShowsExactCfgOnly() {
         QByteArray bytes = kDefaultProfile;
         QVERIFY(writeFile(m_run->path(name), bytes.replace("0.0.0.0", name)));
     }
+    QVERIFY(AutoMsgFile::save(m_run->path("b.varn"), {}).isEmpty());
     QVERIFY(m_run->start());
     QVERIFY(m_run->dialogs.messages.isEmpty());
     QCOMPARE(comboItems(), (QStringList{"A", "b"}));
@@ -453,6 +457,7 @@ void TestProfilesUi::damagedProfileGetsNoOtherPassword() {
     }
     const QByteArray damaged = "\"127.0.0.77\"\r\n\"twoadmin\"\r\n";
     QVERIFY(writeFile(m_run->path("Two.cfg"), damaged));
+    QVERIFY(AutoMsgFile::save(m_run->path("Two.varn"), {}).isEmpty());
     QVERIFY(m_run->start());
     QCOMPARE(m_run->window->activeSettings().ConsolePassword, QStringLiteral("good-secret"));
     m_run->window->pressTab(form1::OptionsTabIndex);
