@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -425,10 +426,13 @@ void TestAutoMsgUi::failedMessageIsLoggedAndTheTurnGoesOn() {
     QTest::qWait(50);
     QCOMPARE(commands.size(), 3);
 
+    QSignalSpy sent(rig.scheduler.get(), &AutoMsgScheduler::messageSent);
     sim.setFaults({});
     rig.minutes(1);
     // The silent server still showed the three bounded sends of the first message.
     QTRY_COMPARE(sim.game().chatLog(), (QStringList{"one", "one", "one", "two"}));
+    QTRY_COMPARE(sent.size(), 1);
+    QCOMPARE(sent[0], (QVariantList{"two", true}));
     QCOMPARE(rig.log.lines.size(), 1);
 }
 
