@@ -7,6 +7,7 @@
 #include "tst_options_fixture.h"
 
 #include "admin/banlistmodel.h"
+#include "automsg/automsgfile.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
 #include "record/banrecordstore.h"
@@ -20,6 +21,7 @@
 #include "ui/actionbutton.h"
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
+#include "ui/automsgwindow.h"
 #include "ui/application.h"
 #include "ui/banlistmenu.h"
 #include "ui/banner.h"
@@ -32,6 +34,7 @@
 #include "ui/settingseditor.h"
 #include "ui/settingsgridmodel.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -107,9 +110,10 @@ void TestEndToEnd::runSession(double &stall) {
     // First start in an empty folder.
     QVERIFY(run.start());
     meter.start();
-    QCOMPARE(run.dialogs.messages.size(), 1);
+    QCOMPARE(run.dialogs.messages.size(), 2);
     QCOMPARE(run.dialogs.messages.first().text,
              QStringLiteral("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
+    QCOMPARE(run.dialogs.messages.at(1).title, QStringLiteral("VARN - File Not Found"));
     form1 *window = run.window.get();
     ServerContext *context = window->context();
 
@@ -278,8 +282,24 @@ void TestEndToEnd::runSession(double &stall) {
     QVERIFY(admin->consoleLog()->toPlainText().contains(
         QStringLiteral("> game.sayall \"Good game, all\"")));
 
-    // Enabling auto messages goes here, once the auto-message window exists: check the
-    // box, set the cycle, let the clock run one cycle and see the message in the chat.
+    // Auto messages: one of our own after the new server's default, switched on every
+    // 5 minutes; the clock runs two cycles and both are in the chat, in list order.
+    window->pressTab(form1::OptionsTabIndex);
+    QTest::mouseClick(run.options()->cmdAutoMsg(), Qt::LeftButton);
+    frmAutoMsg *autoMsg = window->autoMsgWindow();
+    QVERIFY(autoMsg->isVisible());
+    autoMsg->txtAutoMsg(0)->setText(QStringLiteral("Visit us, soldiers"));
+    QTest::mouseClick(autoMsg->cmdAddDel(0), Qt::LeftButton);
+    autoMsg->Check1()->setChecked(true);
+    autoMsg->txtAutoMsg(2)->setText(QStringLiteral("5"));
+    QTest::mouseClick(autoMsg->cmdAddDel(3), Qt::LeftButton);
+    QVERIFY(autoMsg->isHidden());
+    const QStringList autoMessages{AutoMsgFile::defaultMessages().first(),
+                                   QStringLiteral("Visit us, soldiers")};
+    for (int minute = 0; minute < 11; ++minute)
+        run.clock.advance(60000);
+    QVERIFY(until([&] { return game.chatLog().endsWith(autoMessages.last()); }));
+    QCOMPARE(game.chatLog().mid(game.chatLog().size() - 2), autoMessages);
 
     // Stop and close.
     window->pressTab(form1::PlayersTabIndex);
@@ -305,7 +325,7 @@ void TestEndToEnd::runSession(double &stall) {
     // The folder: the two profiles, the new server's auto-message file and sentrel.ini
     // naming the profile in use; the profile holds what was typed.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, (QStringList{"Default.cfg", "Practice.cfg", "Practice.varn",
+    QCOMPARE(files, (QStringList{"Default.cfg", "Default.varn", "Practice.cfg", "Practice.varn",
                                  "sentrel-record.db", "sentrel.ini"}));
     QCOMPARE(readFile(run.path("sentrel.ini")), QByteArray("\"Practice.cfg\"\r\n"));
     const QStringList profile = recordsOf(readFile(run.path("Practice.cfg")));
@@ -313,7 +333,11 @@ void TestEndToEnd::runSession(double &stall) {
     QCOMPARE(profile.mid(0, 6), options);
     QCOMPARE(profile.at(14), QStringLiteral("14567"));
     QCOMPARE(readFile(run.path("Default.cfg")), kDefaultProfile);
-    // The record holds what reached the server, in order, each taken.
+    QCOMPARE(AutoMsgFile::load(run.path("Practice.varn")), autoMessages);
+    QCOMPARE(profile.at(12), QStringLiteral("1"));
+    QCOMPARE(profile.at(13), QStringLiteral("5"));
+    // The record holds what reached the server, in order, each taken (scheduled auto
+    // messages are broadcasts, not player actions, and are not in it).
     BanRecordStore record;
     QVERIFY(record.open(BanRecordStore::pathIn(folder.path()), BanRecordStore::Mode::ReadOnly)
                 .opened());
@@ -327,8 +351,6 @@ void TestEndToEnd::runSession(double &stall) {
     QCOMPARE(kinds, (QStringList{RecordedAction::Warn, RecordedAction::Kick, RecordedAction::Ban,
                                  RecordedAction::RemoveBan}));
     QCOMPARE(actions.at(2).playerName, banned);
-    // The auto-message file is checked here once it is written: Practice.varn holding the
-    // messages entered above.
 }
 
 QTEST_MAIN(TestEndToEnd)
