@@ -146,7 +146,8 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
 
     WindowRun run(choice.folder);
     QVERIFY(run.start());
-    QCOMPARE(run.dialogs.messages.size(), 1);
+    // The first start's box, then the auto messages' "not found" box.
+    QCOMPARE(run.dialogs.messages.size(), 2);
     QCOMPARE(run.dialogs.messages.first().text,
              QStringLiteral("Error Reading SENTREL.INI or File Not Found\r\nCreating Default.cfg"));
     QCOMPARE(readFile(run.path("Default.cfg")), kDefaultProfile);
@@ -155,8 +156,9 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
     const QFileDevice::Permissions ownerGroupOther(0x7077);
     QCOMPARE(QFileInfo(config).permissions() & ownerGroupOther,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(QFileInfo(run.path("Default.cfg")).permissions() & ownerGroupOther,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const char *name : {"Default.cfg", "Default.varn", "sentrel-record.db"})
+        QCOMPARE(QFileInfo(run.path(name)).permissions() & ownerGroupOther,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QStringList written;
     QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -165,6 +167,7 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
     written.sort();
     QCOMPARE(written, (QStringList{".config", ".config/VARN Sentrel",
                                    ".config/VARN Sentrel/Default.cfg",
+                                   ".config/VARN Sentrel/Default.varn",
                                    ".config/VARN Sentrel/sentrel-record.db",
                                    ".config/VARN Sentrel/sentrel.ini"}));
     QVERIFY(QDir(program.path())
