@@ -8,6 +8,7 @@
 
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
+#include "automsg/scheduler.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
 #include "record/banrecordstore.h"
@@ -23,6 +24,7 @@
 #include "ui/admintab.h"
 #include "ui/anilabel.h"
 #include "ui/application.h"
+#include "ui/automsgwindow.h"
 #include "ui/banlistmenu.h"
 #include "ui/banner.h"
 #include "ui/colors.h"
@@ -30,6 +32,7 @@
 #include "ui/mapcontrols.h"
 #include "ui/mapstab.h"
 #include "ui/monitorsession.h"
+#include "ui/optionstab.h"
 #include "ui/playermenu.h"
 #include "ui/playerstab.h"
 #include "ui/settingseditor.h"
@@ -39,6 +42,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -63,6 +67,7 @@ constexpr qint64 kSimulatedMs = 120000;
 constexpr int kRealMs = 15000;
 constexpr double kStallLimitMs = 50;
 const QString kBannedAddress = QStringLiteral("10.0.0.7");
+const QString kAutoMessage = QStringLiteral("Practice server: be fair, soldiers");
 
 enum class Fault {
     None,
@@ -103,14 +108,15 @@ enum class Action {
     SetNext,
     Pause,
     ConsoleMessage,
-    // An auto message goes here, with its column in every row of the table.
+    AutoMessage,
     Count
 };
 
 const char *const kActionNames[] = {
     "Start", "Refresh",     "ReLogin",   "warn",           "kick",          "instant kick",
     "ban",   "instant ban", "broadcast", "banlist remove", "banlist clear", "Retrieve",
-    "Apply", "Change",      "Restart",   "Set Next",       "Pause",         "console message"};
+    "Apply", "Change",      "Restart",   "Set Next",       "Pause",         "console message",
+    "auto message"};
 static_assert(std::size(kActionNames) == size_t(Action::Count));
 
 // How a cell may end: 'o' the action's success report, 'f' its failure report, 'e'
@@ -134,24 +140,24 @@ bool losesReplies(Fault f) {
 }
 
 // clang-format off
-//                                                   Start   Refresh ReLogin warn    kick    instkick ban    instban bcast   remove  clear   Retrieve Apply  Change  Restart SetNext Pause   console
+//                                                   Start   Refresh ReLogin warn    kick    instkick ban    instban bcast   remove  clear   Retrieve Apply  Change  Restart SetNext Pause   console automsg
 const Row kRows[] = {
-    {"no fault",                  Fault::None,                 "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"refused log-in",            Fault::RefusedLogin,         "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o"},
-    {"no key",                    Fault::NoKey,                "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o"},
-    {"silence",                   Fault::Silence,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
-    {"slow replies",              Fault::SlowReplies,          "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"single-byte fragments",     Fault::Fragments,            "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"dropped mid-reply",         Fault::DropMidReply,         "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
-    {"dropped mid-reply once",    Fault::DropOnce,             "o" "o" "o" "o" "f" "f" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "f" "o"},
-    {"garbage",                   Fault::Garbage,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
-    {"duplicated datagrams",      Fault::DuplicateDatagrams,   "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"reordered datagrams",       Fault::ReorderDatagrams,     "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"dropped datagram",          Fault::DropDatagram,         "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"no final",                  Fault::NoFinal,              "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"silent query",              Fault::SilentQuery,          "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"garbage query",             Fault::GarbageQuery,         "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"map change closes console", Fault::MapChangeClosesConsole, "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"no fault",                  Fault::None,                 "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"refused log-in",            Fault::RefusedLogin,         "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o" "o"},
+    {"no key",                    Fault::NoKey,                "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o" "o"},
+    {"silence",                   Fault::Silence,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
+    {"slow replies",              Fault::SlowReplies,          "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"single-byte fragments",     Fault::Fragments,            "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"dropped mid-reply",         Fault::DropMidReply,         "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
+    {"dropped mid-reply once",    Fault::DropOnce,             "o" "o" "o" "o" "f" "f" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "f" "o" "o"},
+    {"garbage",                   Fault::Garbage,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
+    {"duplicated datagrams",      Fault::DuplicateDatagrams,   "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"reordered datagrams",       Fault::ReorderDatagrams,     "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"dropped datagram",          Fault::DropDatagram,         "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"no final",                  Fault::NoFinal,              "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"silent query",              Fault::SilentQuery,          "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"garbage query",             Fault::GarbageQuery,         "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
+    {"map change closes console", Fault::MapChangeClosesConsole, "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
 };
 // clang-format on
 
@@ -215,6 +221,7 @@ QString keyCommand(Action a) {
     case Action::Warn:
     case Action::Broadcast:
     case Action::ConsoleMessage:
+    case Action::AutoMessage:
         return QStringLiteral("game.sayall");
     case Action::Kick:
     case Action::InstaKick:
@@ -486,6 +493,24 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
         QVERIFY(cell.selectMap(QStringLiteral("stalingrad")));
     if (a == Action::BanClear)
         cell.dialogs.answers = {Dialogs::Answer::Yes};
+    if (a == Action::AutoMessage) {
+        // Switched on in the auto-message window with a 5-minute cycle, the server's own
+        // message first; the list and the switch are stored before the fault comes.
+        cell.window->pressTab(form1::OptionsTabIndex);
+        cell.click(cell.window->optionsTab()->cmdAutoMsg());
+        frmAutoMsg *autoMsg = cell.window->autoMsgWindow();
+        QVERIFY(autoMsg->isVisible());
+        autoMsg->lstAutoMsg()->selectAll();
+        autoMsg->cmdAddDel_Click(1);
+        QCOMPARE(autoMsg->lstAutoMsg()->model()->rowCount(), 0);
+        autoMsg->txtAutoMsg(0)->setText(kAutoMessage);
+        autoMsg->cmdAddDel_Click(0);
+        autoMsg->Check1()->setChecked(true);
+        autoMsg->txtAutoMsg(2)->setText(QStringLiteral("5"));
+        autoMsg->cmdAddDel_Click(3);
+        QVERIFY(autoMsg->isHidden());
+        cell.window->pressTab(form1::PlayersTabIndex);
+    }
 
     if (f == Fault::MapChangeClosesConsole) {
         const int other = (game.currentMapIndex() + 1) % int(game.maps().size());
@@ -527,6 +552,7 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
 
     // The action, and how to tell its report.
     std::function<Outcome()> outcome;
+    auto autoReport = std::make_shared<Outcome>(None);
     const auto banner = [&cell](const BannerShown &ok, const BannerShown &failed) {
         return [&cell, ok, failed] {
             if (cell.shown(ok.one, ok.two, ok.error))
@@ -686,7 +712,24 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
                          {QStringLiteral("Unable to"), QStringLiteral("Send Message"), true});
         break;
     }
-    // The auto message's case goes here: its timer's cycle on the clock, then its report.
+    case Action::AutoMessage:
+        // One cycle of the minute timer on the program's clock.
+        // Its report: delivered, or a line in the console log.
+        QObject::connect(cell.window->autoMsgScheduler(), &AutoMsgScheduler::messageSent,
+                         cell.window->autoMsgScheduler(),
+                         [autoReport](const QString &, bool delivered) {
+                             *autoReport = delivered ? Succeeded : FailedReport;
+                         });
+        for (int minute = 0; minute < 5; ++minute)
+            cell.clock.advance(60000);
+        outcome = [autoReport, &logAfter] {
+            const bool logged =
+                logAfter().contains(QStringLiteral("Auto message not sent: ") + kAutoMessage);
+            if (*autoReport == FailedReport && !logged)
+                return None;
+            return *autoReport;
+        };
+        break;
     case Action::Count:
         QFAIL("no such action");
     }
@@ -751,6 +794,9 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
             break;
         case Action::ConsoleMessage:
             QVERIFY(sentText.contains(QStringLiteral("Server restarts at noon")));
+            break;
+        case Action::AutoMessage:
+            QVERIFY(sentText.contains(kAutoMessage));
             break;
         default:
             break;
