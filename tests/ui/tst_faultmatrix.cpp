@@ -11,8 +11,8 @@
 #include "automsg/scheduler.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
-#include "record/banrecordstore.h"
 #include "profiles/profile.h"
+#include "record/banrecordstore.h"
 #include "server/servercontext.h"
 #include "settings/catalogue.h"
 #include "settings/pendingchanges.h"
@@ -39,10 +39,10 @@
 #include "ui/textbox.h"
 #include "util/guarded.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
@@ -112,11 +112,11 @@ enum class Action {
     Count
 };
 
-const char *const kActionNames[] = {
-    "Start", "Refresh",     "ReLogin",   "warn",           "kick",          "instant kick",
-    "ban",   "instant ban", "broadcast", "banlist remove", "banlist clear", "Retrieve",
-    "Apply", "Change",      "Restart",   "Set Next",       "Pause",         "console message",
-    "auto message"};
+const char *const kActionNames[] = {"Start",     "Refresh",         "ReLogin",       "warn",
+                                    "kick",      "instant kick",    "ban",           "instant ban",
+                                    "broadcast", "banlist remove",  "banlist clear", "Retrieve",
+                                    "Apply",     "Change",          "Restart",       "Set Next",
+                                    "Pause",     "console message", "auto message"};
 static_assert(std::size(kActionNames) == size_t(Action::Count));
 
 // How a cell may end: 'o' the action's success report, 'f' its failure report, 'e'

@@ -165,11 +165,11 @@ void TestProfilesUi::firstStartInstalledUnderEmptyHome() {
     while (it.hasNext())
         written << QDir(home.path()).relativeFilePath(it.next());
     written.sort();
-    QCOMPARE(written, (QStringList{".config", ".config/VARN Sentrel",
-                                   ".config/VARN Sentrel/Default.cfg",
-                                   ".config/VARN Sentrel/Default.varn",
-                                   ".config/VARN Sentrel/sentrel-record.db",
-                                   ".config/VARN Sentrel/sentrel.ini"}));
+    QCOMPARE(
+        written,
+        (QStringList{".config", ".config/VARN Sentrel", ".config/VARN Sentrel/Default.cfg",
+                     ".config/VARN Sentrel/Default.varn", ".config/VARN Sentrel/sentrel-record.db",
+                     ".config/VARN Sentrel/sentrel.ini"}));
     QVERIFY(QDir(program.path())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                 .isEmpty());
