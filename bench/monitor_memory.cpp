@@ -3,14 +3,17 @@
 // keep scoring, dying and changing ping, through rounds and map changes) in a process of
 // its own, refreshed at the profile's interval for a simulated hour. The practice
 // server's game runs fast (--tick), and the refreshes come as fast, so an hour takes a
-// fraction of that. The window is shown offscreen unless there is a display.
+// fraction of that. Auto messages are switched on with a 5-minute cycle; their minute
+// timer is driven at the game's pace as well. The window is shown offscreen unless there
+// is a display.
 //
 //   bench_monitor_memory [simulated-seconds] [refresh-seconds] [speed]
 //                                              (default 3600, 10 and 30: two minutes)
 //
 // Prints the resident memory after loading, after the start, every simulated five
 // minutes and at the end, and the peak (VmHWM), all in MB, with the number of roster
-// refreshes shown and of cycles given up.
+// refreshes shown, of cycles given up and of auto messages delivered.
+#include "automsg/scheduler.h"
 #include "benchwindow.h"
 #include "status/statusquery.h"
 #include "ui/application.h"
@@ -88,6 +91,9 @@ int main(int argc, char *argv[]) {
     settings.ConsolePort = quint16(console.captured(2).toUInt());
     // The refreshes come from here, as fast as the game runs.
     settings.RefreshSeconds = 0;
+    // The list loaded at start-up (the new file's default message) every five minutes.
+    settings.AutoMsgEnabled = true;
+    settings.CycleMinutes = 5;
     QCoreApplication::processEvents();
     const double loaded = statusMb("VmRSS");
 
@@ -96,6 +102,15 @@ int main(int argc, char *argv[]) {
     int abandoned = 0;
     QObject::connect(session->WSCK(), &StatusQuery::rosterReady, [&shown] { ++shown; });
     QObject::connect(session->WSCK(), &StatusQuery::cycleAbandoned, [&abandoned] { ++abandoned; });
+    AutoMsgScheduler *autoMessages = window.autoMsgScheduler();
+    int delivered = 0;
+    QObject::connect(autoMessages, &AutoMsgScheduler::messageSent,
+                     [&delivered](const QString &, bool ok) { delivered += ok ? 1 : 0; });
+    QTimer minutesOfGame;
+    minutesOfGame.setTimerType(Qt::PreciseTimer);
+    minutesOfGame.setInterval(60 * 1000 / speed);
+    QObject::connect(&minutesOfGame, &QTimer::timeout, autoMessages,
+                     &AutoMsgScheduler::tmrMSG_Timer);
     std::printf("monitoring 64 players for %d simulated s (%d real), refreshed every %d s (%s)\n",
                 seconds, seconds / speed, refresh, qPrintable(QGuiApplication::platformName()));
     std::printf("after loading:          RSS %6.1f MB\n", loaded);
@@ -109,6 +124,7 @@ int main(int argc, char *argv[]) {
         std::printf("after the start:        RSS %6.1f MB\n", statusMb("VmRSS"));
         std::fflush(stdout);
         refreshes.start();
+        minutesOfGame.start();
     });
     int minutes = 0;
     QTimer sample;
@@ -123,8 +139,9 @@ int main(int argc, char *argv[]) {
     QEventLoop run;
     QTimer::singleShot(2000 + seconds * 1000 / speed, &run, &QEventLoop::quit);
     run.exec();
-    std::printf("at the end:             RSS %6.1f MB after %d refreshes, %d cycles given up\n",
-                statusMb("VmRSS"), shown, abandoned);
+    std::printf("at the end:             RSS %6.1f MB after %d refreshes, %d cycles given up, "
+                "%d auto messages\n",
+                statusMb("VmRSS"), shown, abandoned, delivered);
     std::printf("peak:                   RSS %6.1f MB (VmHWM)\n", statusMb("VmHWM"));
 
     session->cmdStop_Click();
