@@ -51,6 +51,17 @@ struct Run {
         window->show();
     }
 
+    // A kick or ban ends with a refresh whose status cycle waits on the clock; it is let
+    // finish before the window goes, so that no coroutine is left waiting for ever.
+    ~Run() {
+        ServerContext *context = window->context();
+        for (int step = 0; step < 40 && context->statusCycleOpen(); ++step)
+            if (!QTest::qWaitFor([context] { return !context->statusCycleOpen(); }, 50))
+                outside.clock.advance(250);
+    }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
     BanlistModel *banlist() const { return window->context()->banlist(); }
     QString banner(int line) const { return window->banner()->lblMsg(line)->text(); }
 
