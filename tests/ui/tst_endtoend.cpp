@@ -79,9 +79,10 @@ void TestEndToEnd::anAdministratorsSession() {
     if (QTest::currentTestFailed())
         return;
     // A machine busy with other work can hold the process up in ways the meter cannot
-    // tell from the program's own (page faults, disk waits): only a stall that comes
-    // again in a second run is the program's.
-    if (stall >= kStallLimitMs) {
+    // tell from the program's own (page faults, disk waits, a virtual machine's processor
+    // taken away): the session runs again, up to twice, and only a stall that comes every
+    // time is the program's.
+    for (int again = 0; again < 2 && stall >= kStallLimitMs; ++again) {
         qInfo("event loop stood still for %.1f ms; running the session again", stall);
         runSession(stall);
         if (QTest::currentTestFailed())

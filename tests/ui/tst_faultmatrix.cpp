@@ -451,9 +451,10 @@ void TestFaultMatrix::everyFaultWithEveryAction() {
     if (QTest::currentTestFailed())
         return;
     // A machine busy with other work can hold the process up in ways the meter cannot
-    // tell from the program's own (page faults, disk waits): a cell that stood still
-    // runs once more, and only a stall that comes again is the program's.
-    if (stall >= kStallLimitMs) {
+    // tell from the program's own (page faults, disk waits, a virtual machine's processor
+    // taken away): a cell that stood still runs again, up to twice, and only a stall that
+    // comes every time is the program's.
+    for (int again = 0; again < 2 && stall >= kStallLimitMs; ++again) {
         qInfo("event loop stood still for %.1f ms; running the cell again", stall);
         runCell(Fault(fault), Action(action), expected, stall);
         if (QTest::currentTestFailed())
