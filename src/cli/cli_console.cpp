@@ -1,4 +1,5 @@
 #include "cli_console.h"
+#include "subcommand.h"
 
 #include "cli/escape.h"
 #include "cli/password.h"
@@ -223,25 +224,17 @@ int runConsoleCommand(const QStringList &arguments) {
                                  QStringLiteral("Console commands, each one argument."),
                                  QStringLiteral("COMMAND..."));
 
-    QStringList args = arguments;
-    // arguments[0] is the program, arguments[1] the word "console".
-    args.removeAt(1);
-    if (!parser.parse(args)) {
-        err() << parser.errorText() << ".\n";
+    switch (Cli::parseSubcommand(parser, arguments, QStringLiteral("[options] COMMAND..."),
+                                 QStringLiteral("console [options] COMMAND..."))) {
+    case Cli::Parsed::Usage:
         if (parser.unknownOptionNames().contains(QLatin1String("password")))
             err() << "The password is never taken from the command line, where other users "
                      "can read it: give --password-file or set SENTREL_PASSWORD.\n";
         return Usage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText().replace(
-            QLatin1String("[options] COMMAND..."), QLatin1String("console [options] COMMAND..."));
+    case Cli::Parsed::Answered:
         return Ok;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                            << QCoreApplication::applicationVersion() << '\n';
-        return Ok;
+    case Cli::Parsed::Run:
+        break;
     }
 
     Options options;

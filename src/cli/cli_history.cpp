@@ -1,4 +1,5 @@
 #include "cli_history.h"
+#include "subcommand.h"
 
 #include "cli/escape.h"
 #include "record/banrecordstore.h"
@@ -68,24 +69,16 @@ int runHistoryCommand(const QStringList &arguments) {
         QStringLiteral("DIR"));
     parser.addOptions({profileOpt, sinceOpt, playerOpt, folderOpt});
 
-    QStringList args = arguments;
-    // arguments[0] is the program, arguments[1] the word "history".
-    args.removeAt(1);
-    QTextStream err(stderr);
-    if (!parser.parse(args)) {
-        err << parser.errorText() << ".\n";
+    switch (Cli::parseSubcommand(parser, arguments, QStringLiteral("[options]"),
+                                 QStringLiteral("history [options]"))) {
+    case Cli::Parsed::Usage:
         return Usage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText().replace(QLatin1String("[options]"),
-                                                         QLatin1String("history [options]"));
+    case Cli::Parsed::Answered:
         return Ok;
+    case Cli::Parsed::Run:
+        break;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                            << QCoreApplication::applicationVersion() << '\n';
-        return Ok;
-    }
+    QTextStream err(stderr);
     if (!parser.positionalArguments().isEmpty()) {
         err << "history takes no arguments besides its options.\n";
         return Usage;

@@ -1,4 +1,5 @@
 #include "cli_query.h"
+#include "subcommand.h"
 
 #include "cli/cliclock.h"
 #include "status/statusquery.h"
@@ -296,24 +297,16 @@ int runQueryCommand(const QStringList &arguments) {
                                  QStringLiteral("Server address, with :PORT when it has its own "
                                                 "query port; several may be given."));
 
-    QStringList args = arguments;
-    // arguments[0] is the program, arguments[1] the word "query".
-    args.removeAt(1);
-    QTextStream err(stderr);
-    if (!parser.parse(args)) {
-        err << parser.errorText() << ".\n";
+    switch (Cli::parseSubcommand(parser, arguments, QStringLiteral("[options] HOST"),
+                                 QStringLiteral("query [options] HOST..."))) {
+    case Cli::Parsed::Usage:
         return Usage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText().replace(QLatin1String("[options] HOST"),
-                                                         QLatin1String("query [options] HOST..."));
+    case Cli::Parsed::Answered:
         return Ok;
+    case Cli::Parsed::Run:
+        break;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                            << QCoreApplication::applicationVersion() << '\n';
-        return Ok;
-    }
+    QTextStream err(stderr);
     const std::optional<quint16> port = parsePort(parser.value(portOpt));
     if (!port) {
         err << "The port must be a number from 1 to 65535.\n";
