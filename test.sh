@@ -17,8 +17,23 @@ for arg in "$@"; do
     esac
 done
 
-sentrel_install_packages "${SENTREL_OPTIONAL_PACKAGES[@]}"
+# The PostgreSQL server is for the tests alone: when it cannot be installed, the tests that
+# need it are skipped (each says why) and everything else runs.
+if ! sentrel_install_packages "${SENTREL_OPTIONAL_PACKAGES[@]}" "${SENTREL_TEST_PACKAGES[@]}"; then
+    echo "Could not install ${SENTREL_TEST_PACKAGES[*]}: the PostgreSQL tests will be skipped." >&2
+    sentrel_install_packages "${SENTREL_OPTIONAL_PACKAGES[@]}"
+fi
 jobs=$(nproc)
+
+# ctest starts a throw-away PostgreSQL cluster for the tests that need one and stops it
+# after them; this stops one that an interrupted ctest left running.
+stop_test_clusters() {
+    local dir
+    for dir in build build-asan; do
+        scripts/pg-test-cluster.sh stop "$dir/pg-test" || true
+    done
+}
+trap stop_test_clusters EXIT
 
 build_and_test() {
     local dir=$1; shift

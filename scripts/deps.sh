@@ -3,12 +3,15 @@
 
 SENTREL_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev libqt6sql6-sqlite
+    qt6-base-dev qt6-base-dev-tools libgl-dev qcoro-qt6-dev libqt6sql6-sqlite libqt6sql6-psql
     fonts-dejavu-core
     qstat
 )
 # Used when present: clang builds the fuzz targets.
 SENTREL_OPTIONAL_PACKAGES=(clang)
+# For the tests only: the PostgreSQL server the team-record tests start a cluster of.
+# Without it those tests are skipped and everything else runs.
+SENTREL_TEST_PACKAGES=(postgresql)
 
 sentrel_missing_packages() {
     local pkg
