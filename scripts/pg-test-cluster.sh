@@ -27,6 +27,9 @@ usage() {
 }
 [ $# -eq 2 ] || usage
 command=$1
+if [ "$command" = stop ] && [ ! -d "$2" ]; then
+    exit 0
+fi
 mkdir -p "$2"
 state=$(cd "$2" && pwd)
 env_file=$state/cluster.env
