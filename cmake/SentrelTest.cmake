@@ -15,7 +15,9 @@ function(sentrel_add_test)
         # libpq's own messages untranslated, as the tests expect them.
         list(APPEND environment "SENTREL_TEST_PG_ENV=${SENTREL_PG_STATE}/cluster.env"
             "LC_ALL=C.UTF-8" "LANGUAGE=")
-        set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED postgres)
+        # Skipped as a whole (no server installed) shows as skipped, not as passed.
+        set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED postgres
+            SKIP_REGULAR_EXPRESSION "SKIP   : [^\n]*::initTestCase\\(\\)")
     endif()
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "${environment}"
