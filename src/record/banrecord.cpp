@@ -1,13 +1,41 @@
 #include "banrecord.h"
 
 #include "admin/playeractions.h"
+#include "record/historyquery.h"
+#include "record/recordoutbox.h"
+#include "util/clock.h"
+#include "util/clocktimer.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
 
 Q_LOGGING_CATEGORY(lcRecord, "sentrel.record")
 
-BanRecord::BanRecord(QObject *parent) : QObject(parent) {
+namespace {
+
+using Kind = RecordOutbox::Change::Kind;
+
+// One action as the history prints it, for the log when nothing else can keep it.
+QString lineOf(const RecordedAction &a) {
+    return QStringList{
+        History::storedTime(a.time),  a.profile, a.server, a.action, a.playerName, a.playerAddress,
+        QString::number(a.consoleId), a.text,    a.outcome}
+        .join(u'\t');
+}
+
+} // namespace
+
+BanRecord::BanRecord(QObject *parent) : BanRecord(Options{}, parent) {}
+
+BanRecord::BanRecord(const Options &options, QObject *parent)
+    : QObject(parent), m_options(options) {
+    Clock *clock = options.clock;
+    if (!clock) {
+        m_ownClock = std::make_unique<SystemClock>();
+        clock = m_ownClock.get();
+    }
+    m_retry = new ClockTimer(clock, options.retryMs, this);
+    connect(m_retry, &ClockTimer::timeout, this, &BanRecord::retry);
     m_thread.setObjectName(QStringLiteral("sentrel-record"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
@@ -16,37 +44,62 @@ BanRecord::BanRecord(QObject *parent) : QObject(parent) {
 }
 
 BanRecord::~BanRecord() {
+    // Before the clock it runs on, which may be ours.
+    delete m_retry;
+    m_retry = nullptr;
     // Queued after every write handed over, so those are done first.
     QMetaObject::invokeMethod(
-        m_worker, [this] { m_store.reset(); }, Qt::BlockingQueuedConnection);
+        m_worker,
+        [this] {
+            if (!m_outbox)
+                return;
+            const QList<RecordedAction> waiting = m_outbox->waiting();
+            const QString error = m_outbox->close();
+            // The last place left to keep them.
+            if (!error.isEmpty()) {
+                qCWarning(lcRecord).noquote()
+                    << "Neither the record nor its journal can be written (" + error +
+                           "); these actions are not recorded:";
+                for (const RecordedAction &a : waiting)
+                    qCWarning(lcRecord).noquote() << lineOf(a);
+            }
+            m_outbox.reset();
+        },
+        Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
 
-BanRecordStore::Opening BanRecord::open(const QString &folder) {
-    BanRecordStore::Opening opening;
-    QHash<QString, BanNote> notes;
-    const QString path = BanRecordStore::pathIn(folder);
+BanRecord::Opening BanRecord::open(const QString &folder) {
+    RecordOutbox::Opening opening;
+    const BanRecordStore::Options storeOptions = m_options.store;
     QMetaObject::invokeMethod(
         m_worker,
-        [this, &opening, &notes, path] {
-            m_store = std::make_unique<BanRecordStore>();
-            opening = m_store->open(path, BanRecordStore::Mode::ReadWrite);
-            if (opening.opened())
-                notes = m_store->banNotes();
-            else
-                m_store.reset();
+        [this, &opening, folder, storeOptions] {
+            m_outbox = std::make_unique<RecordOutbox>();
+            opening = m_outbox->open(folder, storeOptions);
+            m_waiting = int(m_outbox->waiting().size());
         },
         Qt::BlockingQueuedConnection);
-    m_open = opening.opened();
-    m_notes = notes;
+    m_opened = true;
+    m_open = opening.record.opened();
+    m_notes = opening.notes;
     if (!m_open)
-        qCWarning(lcRecord) << "No ban record:" << path << opening.message << opening.keptAside;
-    return opening;
+        qCWarning(lcRecord) << "No ban record:" << BanRecordStore::pathIn(folder)
+                            << opening.record.message << opening.record.keptAside;
+    if (opening.change.kind != Kind::None)
+        told(int(opening.change.kind), opening.change.reason, opening.change.count);
+    // The last run's actions go in now, off the window's thread.
+    if (m_open && m_waiting.load() > 0)
+        retry();
+    Opening out;
+    static_cast<BanRecordStore::Opening &>(out) = opening.record;
+    out.journalProblem = opening.journalProblem;
+    return out;
 }
 
 void BanRecord::record(const RecordedAction &action) {
-    if (!m_open)
+    if (!m_opened)
         return;
     if ((action.action == RecordedAction::Ban || action.action == RecordedAction::InstantBan) &&
         action.outcome == RecordedAction::Done)
@@ -55,16 +108,45 @@ void BanRecord::record(const RecordedAction &action) {
     QMetaObject::invokeMethod(
         m_worker,
         [this, action] {
-            if (!m_store)
-                return;
-            const QString error = m_store->append(action);
-            if (error.isEmpty())
-                return;
-            // Said once: a full disk would otherwise fill the log as well.
-            if (m_failedWrites.fetch_add(1) == 0)
-                qCWarning(lcRecord) << "The ban record could not be written:" << error;
+            const RecordOutbox::Change change = m_outbox->submit(action);
+            m_waiting = int(m_outbox->waiting().size());
+            tell(int(change.kind), change.reason, change.count);
         },
         Qt::QueuedConnection);
+}
+
+void BanRecord::retry() {
+    if (!m_opened)
+        return;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            const RecordOutbox::Change change = m_outbox->retry();
+            m_waiting = int(m_outbox->waiting().size());
+            tell(int(change.kind), change.reason, change.count);
+        },
+        Qt::QueuedConnection);
+}
+
+void BanRecord::tell(int kind, const QString &reason, int count) {
+    if (Kind(kind) == Kind::None)
+        return;
+    // Queued to this object: gone with it when the record closes first.
+    QMetaObject::invokeMethod(
+        this, [this, kind, reason, count] { told(kind, reason, count); }, Qt::QueuedConnection);
+}
+
+void BanRecord::told(int kind, const QString &reason, int count) {
+    if (Kind(kind) == Kind::Failed) {
+        // Only an open record can take the actions later in this run; the others wait
+        // for the journal.
+        if (m_open)
+            m_retry->start();
+        emit writeFailed(reason, count);
+    } else if (Kind(kind) == Kind::CaughtUp) {
+        m_retry->stop();
+        emit caughtUp(count);
+    }
 }
 
 std::optional<BanNote> BanRecord::noteFor(const QString &host) const {
@@ -79,6 +161,22 @@ void BanRecord::flush() {
         m_worker, [] {}, Qt::BlockingQueuedConnection);
 }
 
-int BanRecord::failedWrites() const {
-    return m_failedWrites.load();
+int BanRecord::waiting() const {
+    return m_waiting.load();
+}
+
+QStringList BanRecord::failureLines(const QString &reason, int waiting) {
+    QString detail = reason;
+    if (waiting > 0)
+        detail += (waiting == 1 ? QStringLiteral(" \u2014 1 action waiting")
+                                : QStringLiteral(" \u2014 %1 actions waiting").arg(waiting));
+    return {QStringLiteral("The record cannot be written:"), detail};
+}
+
+QStringList BanRecord::catchUpLines(int caughtUp) {
+    if (caughtUp <= 0)
+        return {QStringLiteral("The record is written again"), QString()};
+    return {QStringLiteral("The record is written again:"),
+            caughtUp == 1 ? QStringLiteral("1 waiting action caught up")
+                          : QStringLiteral("%1 waiting actions caught up").arg(caughtUp)};
 }

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,6 +42,23 @@ const QString kCorrupt = QStringLiteral("11");
 
 bool isDamage(const QSqlError &error) {
     return error.nativeErrorCode() == kNotADatabase || error.nativeErrorCode() == kCorrupt;
+}
+
+// A lock another connection holds (SQLITE_BUSY, or one of its extended codes).
+bool isBusy(const QSqlError &error) {
+    return (error.nativeErrorCode().toInt() & 0xff) == 5;
+}
+
+// SQLite's own words ("database is locked"), without the driver's ("Unable to fetch row").
+QString reasonOf(const QSqlError &error) {
+    const QString own = error.databaseText().trimmed();
+    return own.isEmpty() ? error.text().trimmed() : own;
+}
+
+// The columns are NOT NULL, and the driver binds a null text as NULL: an action that
+// names no player (clearing the banlist) or no text is stored with empty ones.
+QString bindable(const QString &text) {
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QString systemError(int error) {
@@ -82,8 +100,13 @@ BanRecordStore::Opening BanRecordStore::fail(Opening::Status status, QString mes
 }
 
 BanRecordStore::Opening BanRecordStore::open(const QString &path, Mode mode) {
+    return open(path, mode, Options{});
+}
+
+BanRecordStore::Opening BanRecordStore::open(const QString &path, Mode mode,
+                                             const Options &options) {
     close();
-    Opening opening = setUp(path, mode);
+    Opening opening = setUp(path, mode, options);
     if (!opening.opened())
         close();
     if (opening.status != Opening::Status::Damaged || mode == Mode::ReadOnly)
@@ -101,7 +124,8 @@ BanRecordStore::Opening BanRecordStore::open(const QString &path, Mode mode) {
     return opening;
 }
 
-BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode) {
+BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode,
+                                              const Options &options) {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return fail(Opening::Status::Unavailable, QStringLiteral("Qt's SQLite driver is missing"));
 
@@ -130,19 +154,20 @@ BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode) {
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+    m_busyWaitMs = std::max(options.busyWaitMs, 0);
+    QString connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyWaitMs);
     if (mode == Mode::ReadOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
+        connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(connectOptions);
     if (!db.open())
-        return fail(Opening::Status::Unavailable, db.lastError().text());
+        return fail(Opening::Status::Unavailable, reasonOf(db.lastError()));
 
     // SQLite reads the file only when asked: the check is the first read.
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
         const QSqlError error = check.lastError();
         return fail(isDamage(error) ? Opening::Status::Damaged : Opening::Status::Unavailable,
-                    error.text());
+                    reasonOf(error));
     }
     if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
         return fail(Opening::Status::Damaged, QStringLiteral("the database is damaged"));
@@ -169,18 +194,26 @@ BanRecordStore::Opening BanRecordStore::setUp(const QString &path, Mode mode) {
     } else if (found == 0) {
         return fail(Opening::Status::Unavailable, QStringLiteral("it holds no record yet"));
     }
-    return {Opening::Status::Opened, QString(), QString()};
+    QSqlQuery statement(db);
+    for (const QString &text : options.statements)
+        statement.exec(text);
+    Opening opening{Opening::Status::Opened, QString(), QString(), QString()};
+    // SQLite opens a file it may not write for reading alone and says so only at the
+    // first write; the administrator hears it now rather than after a ban.
+    if (mode == Mode::ReadWrite)
+        opening.unwritable = probeWrite();
+    return opening;
 }
 
 QString BanRecordStore::migrate(int from) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        return db.lastError().text();
+        return reasonOf(db.lastError());
     QSqlQuery query(db);
     for (int step = from; step < kSchemaVersion; ++step) {
         for (const QString &statement : kSteps.at(step)) {
             if (!query.exec(statement)) {
-                const QString error = query.lastError().text();
+                const QString error = reasonOf(query.lastError());
                 db.rollback();
                 return error;
             }
@@ -188,7 +221,7 @@ QString BanRecordStore::migrate(int from) {
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)) ||
         !db.commit()) {
-        const QString error = db.lastError().text();
+        const QString error = reasonOf(db.lastError());
         db.rollback();
         return error;
     }
@@ -204,26 +237,69 @@ int BanRecordStore::version() const {
     return query.value(0).toInt();
 }
 
+QString BanRecordStore::insert(QSqlQuery &query, const RecordedAction &action) {
+    query.addBindValue(bindable(History::storedTime(action.time)));
+    query.addBindValue(bindable(action.profile));
+    query.addBindValue(bindable(action.server));
+    query.addBindValue(bindable(action.playerName));
+    query.addBindValue(bindable(action.playerAddress));
+    query.addBindValue(bindable(PlayerAdmin::hostOf(action.playerAddress)));
+    query.addBindValue(action.consoleId);
+    query.addBindValue(bindable(action.action));
+    query.addBindValue(bindable(action.text));
+    query.addBindValue(bindable(action.outcome));
+    if (!query.exec())
+        return reasonOf(query.lastError());
+    return {};
+}
+
 QString BanRecordStore::append(const RecordedAction &action) {
+    return appendAll({action});
+}
+
+QString BanRecordStore::appendAll(const QList<RecordedAction> &actions) {
     if (!m_open)
         return QStringLiteral("the record is not open");
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (actions.isEmpty())
+        return {};
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO actions (time, profile, server, player, address, host, console_id, "
         "action, text, outcome) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(History::storedTime(action.time));
-    query.addBindValue(action.profile);
-    query.addBindValue(action.server);
-    query.addBindValue(action.playerName);
-    query.addBindValue(action.playerAddress);
-    query.addBindValue(PlayerAdmin::hostOf(action.playerAddress));
-    query.addBindValue(action.consoleId);
-    query.addBindValue(action.action);
-    query.addBindValue(action.text);
-    query.addBindValue(action.outcome);
-    if (!query.exec())
-        return query.lastError().text();
-    return {};
+    // One row is a transaction of its own; the usual case pays for no more.
+    if (actions.size() == 1)
+        return insert(query, actions.first());
+    QSqlQuery control(db);
+    // The lock is taken before the first row, so the batch waits for it once.
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return reasonOf(control.lastError());
+    QString error;
+    for (const RecordedAction &action : actions) {
+        error = insert(query, action);
+        if (!error.isEmpty())
+            break;
+    }
+    query.finish();
+    if (error.isEmpty() && !control.exec(QStringLiteral("COMMIT")))
+        error = reasonOf(control.lastError());
+    if (!error.isEmpty())
+        control.exec(QStringLiteral("ROLLBACK"));
+    return error;
+}
+
+QString BanRecordStore::probeWrite() {
+    if (!m_open)
+        return QStringLiteral("the record is not open");
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    QString error;
+    if (query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        query.exec(QStringLiteral("ROLLBACK"));
+    else if (!isBusy(query.lastError()))
+        error = reasonOf(query.lastError());
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyWaitMs));
+    return error;
 }
 
 std::optional<QList<RecordedAction>> BanRecordStore::history(const History::Filter &filter,
@@ -241,7 +317,7 @@ std::optional<QList<RecordedAction>> BanRecordStore::history(const History::Filt
         query.addBindValue(value);
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = reasonOf(query.lastError());
         return std::nullopt;
     }
     QList<RecordedAction> out;

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+class QSqlQuery;
 
 // The administrator's record of player actions in an SQLite file in the program's folder.
 // One store is one database connection and must be used on one thread only: the one
@@ -27,6 +30,15 @@ public:
 
     enum class Mode { ReadWrite, ReadOnly };
 
+    struct Options {
+        // How long a write waits for a lock another connection holds before it fails.
+        int busyWaitMs = 2000;
+        // Statements run on the connection once the file is set up: tests put it in a
+        // state a file system would (PRAGMA query_only as on a read-only file,
+        // PRAGMA max_page_count as on a full disk).
+        QStringList statements;
+    };
+
     struct Opening {
         enum class Status {
             Opened,
@@ -39,6 +51,9 @@ public:
         QString message;
         // Where a damaged file went; empty when it stayed.
         QString keptAside;
+        // Opened for writing, but the file takes no writes (read-only file or folder):
+        // why. Empty when it does, or when only a lock held elsewhere stood in the way.
+        QString unwritable;
 
         bool opened() const { return status == Status::Opened; }
     };
@@ -49,6 +64,7 @@ public:
     BanRecordStore &operator=(const BanRecordStore &) = delete;
 
     Opening open(const QString &path, Mode mode);
+    Opening open(const QString &path, Mode mode, const Options &options);
     bool isOpen() const { return m_open; }
     void close();
 
@@ -56,6 +72,12 @@ public:
     int version() const;
     // Empty on success, otherwise what went wrong.
     QString append(const RecordedAction &action);
+    // All of the actions in order, or none of them: empty on success, otherwise what
+    // went wrong.
+    QString appendAll(const QList<RecordedAction> &actions);
+    // Whether a write would be taken now, without waiting for a lock held elsewhere:
+    // empty when it would, otherwise why not.
+    QString probeWrite();
     // The recorded actions the filter lets through, oldest first; nullopt with the
     // error when the query failed.
     std::optional<QList<RecordedAction>> history(const History::Filter &filter,
@@ -65,9 +87,11 @@ public:
 
 private:
     Opening fail(Opening::Status status, QString message);
-    Opening setUp(const QString &path, Mode mode);
+    Opening setUp(const QString &path, Mode mode, const Options &options);
+    QString insert(QSqlQuery &query, const RecordedAction &action);
     QString migrate(int from);
 
     QString m_connection;
+    int m_busyWaitMs = 2000;
     bool m_open = false;
 };

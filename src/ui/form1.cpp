@@ -291,24 +291,45 @@ void form1::Form_Load() {
 }
 
 void form1::openBanRecord() {
-    if (!m_record)
-        m_record = std::make_unique<BanRecord>();
-    const BanRecordStore::Opening opening = m_record->open(m_env.programFolder);
-    if (opening.opened()) {
-        m_context->setRecorder(m_record.get());
-        m_context->banlist()->setNotes(m_record.get());
-        return;
+    if (!m_record) {
+        BanRecord::Options options;
+        options.clock = m_env.clock;
+        m_record = std::make_unique<BanRecord>(options);
+        connect(m_record.get(), &BanRecord::writeFailed, this,
+                [this](const QString &reason, int waiting) {
+                    const QStringList lines = BanRecord::failureLines(reason, waiting);
+                    reportRecord(lines.join(u' '), lines, true);
+                });
+        connect(m_record.get(), &BanRecord::caughtUp, this, [this](int caughtUp) {
+            const QStringList lines = BanRecord::catchUpLines(caughtUp);
+            reportRecord(lines.join(u' ').trimmed(), lines, false);
+        });
     }
+    const BanRecord::Opening opening = m_record->open(m_env.programFolder);
+    // Also a record that could not be opened takes the actions: it keeps them in its
+    // journal for the next start.
+    m_context->setRecorder(m_record.get());
+    m_context->banlist()->setNotes(m_record.get());
+    if (!opening.journalProblem.isEmpty())
+        reportRecord(opening.journalProblem,
+                     {QStringLiteral("Ban Record"), QStringLiteral("Journal Unreadable")}, true);
+    if (opening.opened())
+        return;
     const bool damaged = opening.status == BanRecordStore::Opening::Status::Damaged;
     QString line = QStringLiteral("> No ban record: ") + opening.message;
     if (!opening.keptAside.isEmpty())
-        line += QStringLiteral("; the file was kept as ") +
-                QDir::toNativeSeparators(opening.keptAside);
+        line +=
+            QStringLiteral("; the file was kept as ") + QDir::toNativeSeparators(opening.keptAside);
     m_admin->appendLine(line);
-    runGuarded(m_banner->ShowStatusMessage(QStringLiteral("Ban Record"),
-                                           damaged ? QStringLiteral("Damaged")
-                                                   : QStringLiteral("Unavailable"),
-                                           1, 3),
+    runGuarded(m_banner->ShowStatusMessage(
+                   QStringLiteral("Ban Record"),
+                   damaged ? QStringLiteral("Damaged") : QStringLiteral("Unavailable"), 1, 3),
+               QStringLiteral("ban record report"), lcRecordReport);
+}
+
+void form1::reportRecord(const QString &line, const QStringList &banner, bool error) {
+    m_admin->appendLine(line);
+    runGuarded(m_banner->ShowStatusMessage(banner.value(0), banner.value(1), error ? 1 : 0, 3),
                QStringLiteral("ban record report"), lcRecordReport);
 }
 

@@ -159,8 +159,10 @@ private:
     void loadAutoMessageWindow();
     void fillServerList();
     // Opens the record of player actions; a record that cannot be had is said once and
-    // the program goes on without it.
+    // the program goes on without it. What the record says later (a write it refused,
+    // the catch-up after it) goes to the console log and the banner as well.
     void openBanRecord();
+    void reportRecord(const QString &line, const QStringList &banner, bool error);
     // Closing steps completed by later parts of the program.
     void writeAppSettings();
     void closeStatusSocket();

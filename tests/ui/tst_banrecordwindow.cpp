@@ -1,7 +1,8 @@
 // The record of player actions in the whole window against the practice server in this
 // process: a ban made here names its player in the banlist after every later retrieval,
 // also in the next run of the program; a damaged record is said once, kept aside, and
-// everything else goes on working.
+// everything else goes on working, while the actions wait for the next start, which
+// writes them into a new record and says so.
 #include "admin/actionrecord.h"
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
@@ -64,6 +65,7 @@ struct Run {
 
     BanlistModel *banlist() const { return window->context()->banlist(); }
     QString banner(int line) const { return window->banner()->lblMsg(line)->text(); }
+    QString log() const { return window->adminTab()->consoleLog()->toPlainText(); }
 
     // Start pressed, the first status cycle and the retrieval of the server's state done.
     bool start() {
@@ -107,6 +109,13 @@ struct Run {
         return -1;
     }
 };
+
+QList<RecordedAction> readHistory(const QString &folder) {
+    BanRecordStore reader;
+    if (!reader.open(BanRecordStore::pathIn(folder), BanRecordStore::Mode::ReadOnly).opened())
+        return {};
+    return reader.history({}).value_or(QList<RecordedAction>{});
+}
 
 } // namespace
 
@@ -175,25 +184,50 @@ void TestBanRecordWindow::damagedRecordKeptAsideAndProgramGoesOn() {
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("SQLite format 3\0 but not really", 31);
     }
-    Run run(sim, folder.path());
-    QCOMPARE(run.banner(0), QStringLiteral("Ban Record"));
-    QCOMPARE(run.banner(1), QStringLiteral("Damaged"));
-    const QString log = run.window->adminTab()->consoleLog()->toPlainText();
-    QCOMPARE(log.count(QStringLiteral("No ban record")), 1);
-    QVERIFY2(log.contains(path + ".bad"), qPrintable(log));
-    QVERIFY(QFile::exists(path + ".bad"));
-    QVERIFY(!run.window->banRecord()->isOpen());
+    SimPlayer p;
+    {
+        Run run(sim, folder.path());
+        QCOMPARE(run.banner(0), QStringLiteral("Ban Record"));
+        QCOMPARE(run.banner(1), QStringLiteral("Damaged"));
+        const QString log = run.log();
+        QCOMPARE(log.count(QStringLiteral("No ban record")), 1);
+        QVERIFY2(log.contains(path + ".bad"), qPrintable(log));
+        QVERIFY(QFile::exists(path + ".bad"));
+        QVERIFY(!run.window->banRecord()->isOpen());
 
-    // Everything else works: monitoring, a warning, a ban with its name in the grid.
-    QVERIFY(run.start());
-    const SimPlayer p = run.select(sim, 0);
-    run.finish(run.window->playerActions()->warn("WARNING!!! " + p.name + " "));
-    QVERIFY(sim.game().chatLog().last().startsWith("WARNING!!! " + p.name.trimmed()));
-    run.finish(run.window->playerActions()->BanPlayer("BANNING " + p.name, 99));
-    const int row = run.rowOf(PlayerAdmin::hostOf(p.address));
-    QVERIFY(row >= 0);
-    QCOMPARE(run.banlist()->entry(row).playerName, p.name.trimmed());
-    QVERIFY(!QFile::exists(path));
+        // Everything else works: monitoring, a warning, a ban with its name in the grid.
+        QVERIFY(run.start());
+        p = run.select(sim, 0);
+        run.finish(run.window->playerActions()->warn("WARNING!!! " + p.name + " "));
+        QVERIFY(sim.game().chatLog().last().startsWith("WARNING!!! " + p.name.trimmed()));
+        run.finish(run.window->playerActions()->BanPlayer("BANNING " + p.name, 99));
+        const int row = run.rowOf(PlayerAdmin::hostOf(p.address));
+        QVERIFY(row >= 0);
+        QCOMPARE(run.banlist()->entry(row).playerName, p.name.trimmed());
+        QVERIFY(!QFile::exists(path));
+        // Both wait for the next start, and the first said so.
+        run.window->banRecord()->flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(run.window->banRecord()->waiting(), 2);
+        const QString said = QString::fromUtf8(
+            "The record cannot be written: it could not be opened (file is not a database) "
+            "\u2014 1 action waiting");
+        QCOMPARE(run.log().count(QStringLiteral("The record cannot be written")), 1);
+        QVERIFY2(run.log().contains(said), qPrintable(run.log()));
+    }
+    // The next start has a new record and writes them into it.
+    Run again(sim, folder.path());
+    again.window->banRecord()->flush();
+    QCoreApplication::processEvents();
+    QVERIFY2(again.log().contains("The record is written again: 2 waiting actions caught up"),
+             qPrintable(again.log()));
+    QCOMPARE(again.banner(0), QStringLiteral("The record is written again:"));
+    QCOMPARE(again.banner(1), QStringLiteral("2 waiting actions caught up"));
+    QStringList kinds;
+    for (const RecordedAction &a : readHistory(folder.path()))
+        kinds << a.action + ' ' + a.playerName + ' ' + a.outcome;
+    QCOMPARE(kinds, (QStringList{"warn " + p.name.trimmed() + " ok",
+                                 "instant ban " + p.name.trimmed() + " ok"}));
 }
 
 QTEST_MAIN(TestBanRecordWindow)

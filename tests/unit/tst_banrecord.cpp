@@ -1,18 +1,31 @@
 // The record of player actions: its file (created owner-only, its schema version, an
 // older file brought up to date, a damaged or foreign one kept aside and never written),
-// the history's filters and the notes the banlist takes names and reasons from.
+// the history's filters, the notes the banlist takes names and reasons from, and the
+// actions that wait while the file takes no writes (locked, read-only, full) until it
+// does again, through the journal of a run that ended meanwhile.
 #include "admin/banlistmodel.h"
 #include "record/banrecord.h"
 #include "record/banrecordstore.h"
 #include "record/historyquery.h"
+#include "record/recordjournal.h"
+#include "record/recordoutbox.h"
+#include "support/fakeclock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -74,6 +87,63 @@ void writeVersionOne(const QString &path) {
     QSqlDatabase::removeDatabase("v1");
 }
 
+// Another program holding the record's write lock, as a backup tool or sqlite3 at its
+// prompt does, until released.
+class Locker {
+public:
+    explicit Locker(const QString &path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        db.setDatabaseName(path);
+        m_held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~Locker() { release(); }
+    bool held() const { return m_held; }
+    void release() {
+        if (!QSqlDatabase::contains(kName))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(kName, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kName);
+        m_held = false;
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("locker");
+    bool m_held = false;
+};
+
+QList<RecordedAction> historyIn(const QString &folder) {
+    BanRecordStore reader;
+    if (!reader.open(BanRecordStore::pathIn(folder), BanRecordStore::Mode::ReadOnly).opened())
+        return {};
+    return reader.history({}).value_or(QList<RecordedAction>{});
+}
+
+// Lets the record's thread finish what was handed over and its reports arrive.
+void settle(BanRecord &record) {
+    record.flush();
+    QCoreApplication::processEvents();
+}
+
+// Actions of every shape: a text longer than a page of the file, one that names no player
+// (as clearing the banlist does), and texts no line-based file would keep.
+QList<RecordedAction> shapes() {
+    RecordedAction ban =
+        action(RecordedAction::Ban, "Ann \"the\" One", "10.0.0.7:2753", "2026-12-13T08:00:00");
+    ban.text = QStringLiteral("BANNING Ann for ") + QString(5000, u'x');
+    RecordedAction clear =
+        action(RecordedAction::ClearBanlist, QString(), QString(), "2026-12-13T08:01:00");
+    clear.consoleId = -1;
+    clear.text = QString();
+    RecordedAction warn = action(RecordedAction::Warn, QString::fromUtf8("Zo\u00eb \u4e2d"),
+                                 "10.0.0.8:2753", "2026-12-13T08:02:00");
+    warn.text = QStringLiteral("WARNING!!! \"quoted\"\nnext line \\ back\tslash");
+    return {ban, clear, warn};
+}
+
 } // namespace
 
 class TestBanRecord : public QObject {
@@ -90,6 +160,11 @@ private slots:
     void historyFilters();
     void writesOffTheCallerAndNotesSurviveARestart();
     void banlistTakesNamesFromTheNotes();
+    void waitingActionsReachTheRecord_data();
+    void waitingActionsReachTheRecord();
+    void unreadableJournal_data();
+    void unreadableJournal();
+    void reportTexts();
 };
 
 void TestBanRecord::sinceDates_data() {
@@ -224,15 +299,19 @@ void TestBanRecord::unusableFiles() {
         f.write(content);
     }
 
-    BanRecord record;
-    const BanRecordStore::Opening opening = record.open(dir.path());
+    auto record = std::make_unique<BanRecord>();
+    QSignalSpy failed(record.get(), &BanRecord::writeFailed);
+    const BanRecordStore::Opening opening = record->open(dir.path());
     QCOMPARE(int(opening.status), status);
     QVERIFY(!opening.message.isEmpty());
-    QVERIFY(!record.isOpen());
-    // The program goes on: actions are taken and dropped.
-    record.record(action(RecordedAction::Ban, "A", "10.0.0.1", "2026-12-13T08:00:00"));
-    record.flush();
-    QVERIFY(!record.noteFor("10.0.0.1"));
+    QVERIFY(!record->isOpen());
+    // The program goes on: actions wait for the journal, and the first says so.
+    const RecordedAction ban = action(RecordedAction::Ban, "A", "10.0.0.1", "2026-12-13T08:00:00");
+    record->record(ban);
+    settle(*record);
+    QCOMPARE(record->waiting(), 1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.at(0).at(0).toString().contains(opening.message));
 
     const QString kept = movedAside ? path + ".bad" : path;
     QCOMPARE(opening.keptAside, movedAside ? kept : QString());
@@ -241,6 +320,11 @@ void TestBanRecord::unusableFiles() {
     QCOMPARE(f.readAll(), content);
     // Nothing new stands in its place until the next start.
     QCOMPARE(QFile::exists(path), !movedAside);
+    record.reset();
+    QCOMPARE(QFile::exists(path), !movedAside);
+    QFile journal(RecordOutbox::journalPathIn(dir.path()));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QCOMPARE(RecordJournal::decode(journal.readAll()).actions, QList<RecordedAction>{ban});
 }
 
 void TestBanRecord::damagedFileKeptAsideEachTime() {
@@ -363,6 +447,191 @@ void TestBanRecord::banlistTakesNamesFromTheNotes() {
     model.append({"10.0.0.7:1", "Someone", {}, {}});
     QCOMPARE(model.entry(2).playerName, QStringLiteral("Someone"));
     QVERIFY(model.entry(2).reason.isEmpty());
+}
+
+namespace {
+
+enum class Fault { Locked, ReadOnly, Full };
+enum class CatchUp { Timer, NextAction, NextStart };
+
+} // namespace
+
+void TestBanRecord::waitingActionsReachTheRecord_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("catchUp");
+    QTest::addColumn<QString>("reason");
+    // The record refused writes as it opened and said so then, with nothing waiting yet.
+    QTest::addColumn<bool>("saidAtStart");
+    const QString locked = QStringLiteral("database is locked");
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    const QString full = QStringLiteral("database or disk is full");
+    QTest::newRow("locked, the retry")
+        << int(Fault::Locked) << int(CatchUp::Timer) << locked << false;
+    QTest::newRow("locked, the next action")
+        << int(Fault::Locked) << int(CatchUp::NextAction) << locked << false;
+    QTest::newRow("locked to the end, the next start")
+        << int(Fault::Locked) << int(CatchUp::NextStart) << locked << false;
+    QTest::newRow("read-only, the next start")
+        << int(Fault::ReadOnly) << int(CatchUp::NextStart) << readOnly << true;
+    // The first action does not fit; those after it, which would, wait behind it.
+    QTest::newRow("full, the next start")
+        << int(Fault::Full) << int(CatchUp::NextStart) << full << false;
+}
+
+void TestBanRecord::waitingActionsReachTheRecord() {
+    QFETCH(int, fault);
+    QFETCH(int, catchUp);
+    QFETCH(QString, reason);
+    QFETCH(bool, saidAtStart);
+    QTemporaryDir dir;
+    const QString path = BanRecordStore::pathIn(dir.path());
+    const QString journal = RecordOutbox::journalPathIn(dir.path());
+    FakeClock clock;
+    BanRecord::Options options;
+    options.clock = &clock;
+    options.retryMs = 5000;
+    // The lock is held for longer than any wait: no need to wait for it in real time.
+    options.store.busyWaitMs = 0;
+    if (Fault(fault) == Fault::ReadOnly)
+        options.store.statements << QStringLiteral("PRAGMA query_only = 1");
+    if (Fault(fault) == Fault::Full)
+        options.store.statements << QStringLiteral("PRAGMA max_page_count = 1");
+    std::optional<Locker> lock;
+    if (Fault(fault) == Fault::Locked) {
+        QVERIFY(BanRecordStore().open(path, BanRecordStore::Mode::ReadWrite).opened());
+        lock.emplace(path);
+        QVERIFY(lock->held());
+    }
+
+    QList<RecordedAction> actions = shapes();
+    auto record = std::make_unique<BanRecord>(options);
+    QSignalSpy failed(record.get(), &BanRecord::writeFailed);
+    QSignalSpy caught(record.get(), &BanRecord::caughtUp);
+    QVERIFY(record->open(dir.path()).opened());
+    QCOMPARE(failed.size(), saidAtStart ? 1 : 0);
+    for (const RecordedAction &a : std::as_const(actions))
+        record->record(a);
+    settle(*record);
+
+    // Said once, for the first failure; nothing written, nothing lost.
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(reason),
+             qPrintable(failed.at(0).at(0).toString()));
+    QCOMPARE(failed.at(0).at(1).toInt(), saidAtStart ? 0 : 1);
+    QCOMPARE(record->waiting(), actions.size());
+    QCOMPARE(historyIn(dir.path()), QList<RecordedAction>{});
+    // A ban waiting for the record names its player in the banlist all the same.
+    QCOMPARE(record->noteFor("10.0.0.7")->playerName, actions.first().playerName);
+    QCOMPARE(caught.size(), 0);
+
+    int waited = int(actions.size());
+    switch (CatchUp(catchUp)) {
+    case CatchUp::Timer:
+        lock->release();
+        clock.advance(4999);
+        settle(*record);
+        QCOMPARE(caught.size(), 0);
+        clock.advance(1);
+        settle(*record);
+        break;
+    case CatchUp::NextAction: {
+        lock->release();
+        RecordedAction kick =
+            action(RecordedAction::Kick, "Bo", "10.0.0.9:1", "2026-12-13T09:00:00");
+        actions << kick;
+        record->record(kick);
+        settle(*record);
+        break;
+    }
+    case CatchUp::NextStart: {
+        record.reset();
+        lock.reset();
+        QCOMPARE(modeOf(journal), 0600);
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const RecordJournal::Decoded kept = RecordJournal::decode(file.readAll());
+        QVERIFY(kept.complete());
+        QCOMPARE(kept.actions, actions);
+        options.store.statements.clear();
+        record = std::make_unique<BanRecord>(options);
+        QSignalSpy caughtAtStart(record.get(), &BanRecord::caughtUp);
+        QVERIFY(record->open(dir.path()).opened());
+        // Named before they are written back.
+        QCOMPARE(record->noteFor("10.0.0.7")->playerName, actions.first().playerName);
+        settle(*record);
+        QCOMPARE(caughtAtStart.size(), 1);
+        QCOMPARE(caughtAtStart.at(0).at(0).toInt(), waited);
+        QCOMPARE(record->waiting(), 0);
+        QCOMPARE(historyIn(dir.path()), actions);
+        QVERIFY(!QFile::exists(journal));
+        return;
+    }
+    }
+    QCOMPARE(caught.size(), 1);
+    QCOMPARE(caught.at(0).at(0).toInt(), waited);
+    QCOMPARE(record->waiting(), 0);
+    QCOMPARE(historyIn(dir.path()), actions);
+    // The journal held them while they waited, and went with them.
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(failed.size(), 1);
+}
+
+void TestBanRecord::unreadableJournal_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("readable"); // of shapes(), the first ones
+    const QByteArray good = RecordJournal::encode(shapes());
+    QJsonObject root = QJsonDocument::fromJson(good).object();
+    QJsonArray list = root.value("actions").toArray();
+    QJsonObject last = list.last().toObject();
+    last.insert("consoleId", "seven");
+    list.replace(list.size() - 1, last);
+    root.insert("actions", list);
+    QTest::newRow("one action damaged") << QJsonDocument(root).toJson() << 2;
+    QByteArray cut = good;
+    cut.chop(10);
+    QTest::newRow("cut short") << cut << 0;
+    QTest::newRow("no journal") << QByteArray("{\"format\": \"something else\", \"actions\": []}")
+                                << 0;
+    QByteArray newer = good;
+    newer.replace("\"version\": 1", "\"version\": 2");
+    QTest::newRow("a newer journal") << newer << 0;
+    QTest::newRow("binary") << QByteArray("\x00\xff\x10{[\"", 6) << 0;
+}
+
+void TestBanRecord::unreadableJournal() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, readable);
+    QTemporaryDir dir;
+    const QString journal = RecordOutbox::journalPathIn(dir.path());
+    {
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    BanRecord record;
+    QSignalSpy caught(&record, &BanRecord::caughtUp);
+    const BanRecord::Opening opening = record.open(dir.path());
+    QVERIFY(opening.opened());
+    QVERIFY2(opening.journalProblem.contains(journal + ".bad"), qPrintable(opening.journalProblem));
+    settle(record);
+    QCOMPARE(historyIn(dir.path()), shapes().first(readable));
+    QCOMPARE(caught.size(), readable > 0 ? 1 : 0);
+    // The file is kept as it was for whoever can read it, and never read again.
+    QFile aside(journal + ".bad");
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), content);
+    QVERIFY(!QFile::exists(journal));
+}
+
+void TestBanRecord::reportTexts() {
+    QCOMPARE(BanRecord::failureLines("database is locked", 3).join(' '),
+             QString::fromUtf8("The record cannot be written: database is locked \u2014 3 actions "
+                               "waiting"));
+    QCOMPARE(BanRecord::failureLines("database is locked", 1).join(' '),
+             QString::fromUtf8("The record cannot be written: database is locked \u2014 1 action "
+                               "waiting"));
+    QCOMPARE(BanRecord::catchUpLines(2).join(' '),
+             QStringLiteral("The record is written again: 2 waiting actions caught up"));
 }
 
 QTEST_GUILESS_MAIN(TestBanRecord)
