@@ -21,10 +21,12 @@ struct RecordedAction {
     static inline const QString RemoveBan = QStringLiteral("remove ban");
     static inline const QString ClearBanlist = QStringLiteral("clear banlist");
     // Its outcomes: the server took it; it did not; the countdown was called off after
-    // the announcement had gone out.
+    // the announcement had gone out; its reply was lost and what the server did could
+    // not be checked.
     static inline const QString Done = QStringLiteral("ok");
     static inline const QString Failed = QStringLiteral("failed");
     static inline const QString Cancelled = QStringLiteral("cancelled");
+    static inline const QString Unknown = QStringLiteral("unknown");
 
     QDateTime time; // UTC
     QString profile;

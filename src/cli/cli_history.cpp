@@ -42,8 +42,10 @@ int runHistoryCommand(const QStringList &arguments) {
         "Prints the record of player actions (warnings, kicks, bans, messages, ban removals "
         "and banlist clears) that the program keeps in its folder, oldest first, one line "
         "per action with these fields separated by tabs: time (UTC), profile, server, "
-        "action, player, address, console id, text announced, outcome (ok, failed or "
-        "cancelled). Control characters in a field, the tab and line feed among them, are "
+        "action, player, address, console id, text announced, outcome (ok: the server "
+        "took it; failed: it did not; cancelled: called off after the announcement; "
+        "unknown: its reply was lost and what the server did could not be checked). "
+        "Control characters in a field, the tab and line feed among them, are "
         "shown as \\xHH.\n"
         "Exit status: 0 printed (also when nothing matched); 1 usage error; 2 there is no "
         "record in the folder, or it cannot be read."));
@@ -60,7 +62,8 @@ int runHistoryCommand(const QStringList &arguments) {
     const QCommandLineOption playerOpt(
         QStringLiteral("player"),
         QStringLiteral("Only actions on players whose name contains TEXT (letters A-Z in "
-                       "either case)."),
+                       "either case; at most %1 characters).")
+            .arg(History::kMaxPlayerText),
         QStringLiteral("TEXT"));
     const QCommandLineOption folderOpt(
         QStringLiteral("folder"),
@@ -87,8 +90,14 @@ int runHistoryCommand(const QStringList &arguments) {
     History::Filter filter;
     if (parser.isSet(profileOpt))
         filter.profile = parser.value(profileOpt);
-    if (parser.isSet(playerOpt))
+    if (parser.isSet(playerOpt)) {
         filter.player = parser.value(playerOpt);
+        if (filter.player->size() > History::kMaxPlayerText) {
+            err << "The --player text is too long: at most " << History::kMaxPlayerText
+                << " characters.\n";
+            return Usage;
+        }
+    }
     if (parser.isSet(sinceOpt)) {
         filter.since = History::parseSince(parser.value(sinceOpt));
         if (!filter.since) {

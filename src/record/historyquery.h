@@ -25,6 +25,10 @@ std::optional<QDateTime> parseSince(const QString &text);
 // the field: its own '%', '_' and '\' stand for themselves.
 QString containsPattern(const QString &text);
 
+// The longest --player text taken: far beyond any player's name, and far below the
+// length at which the database refuses a LIKE pattern (50,000 bytes, escapes included).
+inline constexpr int kMaxPlayerText = 1000;
+
 struct Filter {
     std::optional<QString> profile; // exactly this profile name
     std::optional<QDateTime> since; // at or after this time

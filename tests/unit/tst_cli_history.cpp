@@ -1,6 +1,7 @@
 // sentrel-cli history: the record printed as tab-separated lines, oldest first, its
 // filters, control characters kept off the terminal, and the exit statuses.
 #include "record/banrecordstore.h"
+#include "record/historyquery.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,6 +100,8 @@ void TestCliHistory::history_data() {
     QTest::newRow("player, case aside") << QStringList{"--player", "ANN"} << kWarn + kKick;
     QTest::newRow("player with quote and percent")
         << QStringList{"--player", "x' OR '1'='1%"} << QByteArray();
+    QTest::newRow("player, the longest text taken")
+        << QStringList{"--player", QString(History::kMaxPlayerText, u'n')} << QByteArray();
     QTest::newRow("all filters") << QStringList{"--profile",  "Default",  "--since",
                                                 "2026-12-10", "--player", "nie"}
                                  << kKick;
@@ -118,6 +121,10 @@ void TestCliHistory::refusals_data() {
     QTest::addColumn<int>("status");
     QTest::newRow("bad date") << QStringList{"--since", "12/11/2026"} << 1;
     QTest::newRow("stray argument") << QStringList{"extra"} << 1;
+    QTest::newRow("player text too long")
+        << QStringList{"--player", QString(History::kMaxPlayerText + 1, u'n')} << 1;
+    // Beyond what the database takes as a pattern: still the user's error, not the record's.
+    QTest::newRow("player text far too long") << QStringList{"--player", QString(60000, u'%')} << 1;
     QTest::newRow("no record there") << QStringList{"--folder", "/nonexistent"} << 2;
 }
 
