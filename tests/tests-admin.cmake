@@ -4,13 +4,16 @@ sentrel_add_test(NAME tst_broadcast SOURCES net/tst_broadcast.cpp LIBS sentrel_s
 sentrel_add_test(NAME tst_banlistmodel SOURCES unit/tst_banlistmodel.cpp LIBS sentrel_core)
 sentrel_add_test(NAME tst_playeractions SOURCES net/tst_playeractions.cpp LIBS sentrel_simserver)
 sentrel_add_test(NAME tst_playermenu SOURCES ui/tst_playermenu.cpp LIBS sentrel_ui sentrel_simserver)
-# The record of player actions: its file, schema, filters and notes; sentrel-cli history.
+# The record of player actions: its file, schema, filters and notes, the actions that wait
+# for it and their journal; what the player actions leave in it; sentrel-cli history.
 sentrel_add_test(NAME tst_banrecord SOURCES unit/tst_banrecord.cpp LIBS sentrel_core)
 sentrel_add_test(NAME tst_cli_history SOURCES unit/tst_cli_history.cpp LIBS sentrel_core)
 target_compile_definitions(tst_cli_history PRIVATE SENTREL_CLI="$<TARGET_FILE:sentrel-cli>")
 add_dependencies(tst_cli_history sentrel-cli)
 sentrel_add_test(NAME tst_banrecordwindow SOURCES ui/tst_banrecordwindow.cpp
     LIBS sentrel_ui sentrel_simserver)
+sentrel_add_test(NAME tst_recordedactions SOURCES net/tst_recordedactions.cpp
+    LIBS sentrel_simserver)
 # Auto messages: the schedule, the message file and the minute timer; the window and the
 # schedule against the practice server in this process.
 sentrel_add_test(NAME tst_automsg SOURCES unit/tst_automsg.cpp LIBS sentrel_core)
