@@ -131,7 +131,9 @@ RecordOutbox::Change RecordOutbox::write(int fresh) {
     const QString error = m_store.appendAll(m_waiting);
     if (!error.isEmpty()) {
         const Change change = fail(error);
-        settleJournal();
+        // A retry that found the file as it was leaves the journal as it is.
+        if (m_journaled != m_waiting)
+            settleJournal();
         return change;
     }
     const int waited = int(m_waiting.size()) - fresh;
@@ -159,10 +161,10 @@ QString RecordOutbox::settleJournal() {
     // Another copy of the program in the same folder may have left its own actions
     // there: they stay, ours are replaced by what waits now.
     JournalRead journal = readJournal(m_journalPath);
-    if (!journal.problem.isEmpty()) {
+    // One damaged meanwhile is kept for whoever can read it; what could be read of it
+    // goes on.
+    if (!journal.problem.isEmpty())
         StoredFile::keepAside(m_journalPath);
-        m_journaled.clear();
-    }
     QList<RecordedAction> ours = m_journaled;
     QList<RecordedAction> content;
     for (const RecordedAction &a : std::as_const(journal.actions)) {

@@ -164,6 +164,7 @@ private slots:
     void waitingActionsReachTheRecord();
     void unreadableJournal_data();
     void unreadableJournal();
+    void anotherCopysWaitingActionsStay();
     void reportTexts();
 };
 
@@ -620,6 +621,45 @@ void TestBanRecord::unreadableJournal() {
     QFile aside(journal + ".bad");
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), content);
+    QVERIFY(!QFile::exists(journal));
+}
+
+void TestBanRecord::anotherCopysWaitingActionsStay() {
+    QTemporaryDir dir;
+    const QString path = BanRecordStore::pathIn(dir.path());
+    const QString journal = RecordOutbox::journalPathIn(dir.path());
+    QVERIFY(BanRecordStore().open(path, BanRecordStore::Mode::ReadWrite).opened());
+    auto journaled = [&journal] {
+        QFile file(journal);
+        return file.open(QIODevice::ReadOnly) ? RecordJournal::decode(file.readAll()).actions
+                                              : QList<RecordedAction>{};
+    };
+    std::optional<Locker> lock(path);
+    QVERIFY(lock->held());
+    BanRecordStore::Options options;
+    options.busyWaitMs = 0;
+    RecordOutbox ours;
+    QVERIFY(ours.open(dir.path(), options).record.opened());
+    // Another copy of the program in the same folder ends meanwhile with an action waiting.
+    const RecordedAction theirs =
+        action(RecordedAction::Warn, "Theirs", "10.0.0.1:1", "2026-12-13T08:00:00");
+    {
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RecordJournal::encode({theirs}));
+    }
+    const RecordedAction mine =
+        action(RecordedAction::Kick, "Mine", "10.0.0.2:1", "2026-12-13T08:01:00");
+    QCOMPARE(ours.submit(mine).kind, RecordOutbox::Change::Kind::Failed);
+    QCOMPARE(journaled(), (QList<RecordedAction>{theirs, mine}));
+    QCOMPARE(ours.close(), QString());
+    QCOMPARE(journaled(), (QList<RecordedAction>{theirs, mine}));
+
+    lock.reset();
+    RecordOutbox next;
+    QVERIFY(next.open(dir.path(), options).record.opened());
+    QCOMPARE(next.retry(), (RecordOutbox::Change{RecordOutbox::Change::Kind::CaughtUp, {}, 2}));
+    QCOMPARE(historyIn(dir.path()), (QList<RecordedAction>{theirs, mine}));
     QVERIFY(!QFile::exists(journal));
 }
 
