@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -38,6 +39,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <atomic>
+#include <coroutine>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +52,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,11 +225,36 @@ private:
 // calls the session makes (write, poll, read until the socket has nothing more) and,
 // around them, no more than the blocking client does. What the session costs beyond
 // this is its own code and the event loop's, not its way of waiting.
+// The last string of a reply once all of it has come.
+std::optional<QByteArrayView> lastString(const std::string &reply) {
+    const auto intAt = [&reply](size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, reply.data() + at, 4);
+        return v;
+    };
+    if (reply.size() < 4)
+        return std::nullopt;
+    size_t at = 4;
+    QByteArrayView last;
+    for (int32_t i = 0; i < intAt(0); ++i) {
+        if (reply.size() < at + 4)
+            return std::nullopt;
+        const size_t len = size_t(std::max(intAt(at), 0));
+        if (reply.size() < at + 4 + len)
+            return std::nullopt;
+        last = QByteArrayView(reply.data() + at + 4, qsizetype(len));
+        at += 4 + len;
+    }
+    return last;
+}
+
+void setNonBlocking(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 class PollClient {
 public:
-    explicit PollClient(int fd) : m_fd(fd) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+    explicit PollClient(int fd) : m_fd(fd) { setNonBlocking(fd); }
     ~PollClient() { ::close(m_fd); }
     QString send(const QString &command) {
         buildPacket(m_packet, command);
@@ -235,7 +263,7 @@ public:
             return QString();
         m_reply.clear();
         std::optional<QByteArrayView> last;
-        while (!(last = lastString())) {
+        while (!(last = lastString(m_reply))) {
             pollfd ready{m_fd, POLLIN, 0};
             if (::poll(&ready, 1, 2000) != 1)
                 return QString();
@@ -249,41 +277,71 @@ public:
     }
 
 private:
-    // The last string of the reply once all of it has come.
-    std::optional<QByteArrayView> lastString() const {
-        const auto intAt = [this](size_t at) {
-            int32_t v = 0;
-            std::memcpy(&v, m_reply.data() + at, 4);
-            return v;
-        };
-        if (m_reply.size() < 4)
-            return std::nullopt;
-        size_t at = 4;
-        QByteArrayView last;
-        for (int32_t i = 0; i < intAt(0); ++i) {
-            if (m_reply.size() < at + 4)
-                return std::nullopt;
-            const size_t len = size_t(std::max(intAt(at), 0));
-            if (m_reply.size() < at + 4 + len)
-                return std::nullopt;
-            last = QByteArrayView(m_reply.data() + at + 4, qsizetype(len));
-            at += 4 + len;
-        }
-        return last;
-    }
     int m_fd;
     std::string m_packet;
     std::string m_reply;
     std::array<char, 64 * 1024> m_buffer{};
 };
 
-enum Side { Session, Poll, Blocking, kSides };
-const char *const kSideNames[kSides] = {"session", "poll(2) client", "blocking client"};
+// The least a client that waits in the event loop can do: a socket notifier on the plain
+// socket; when it fires, plain reads into a kept buffer until the socket is empty, and the
+// coroutine that waits for the reply resumed from there. What the session costs beyond
+// this is its own code; what this costs beyond the poll(2) client is the event loop's.
+class NotifierClient {
+public:
+    explicit NotifierClient(int fd) : m_fd(fd), m_notifier(fd, QSocketNotifier::Read) {
+        setNonBlocking(fd);
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier,
+                         [this] { onReadable(); });
+    }
+    ~NotifierClient() {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
+    QCoro::Task<QString> send(QString command) {
+        buildPacket(m_packet, command);
+        if (::send(m_fd, m_packet.data(), m_packet.size(), MSG_NOSIGNAL) !=
+            ssize_t(m_packet.size()))
+            co_return QString();
+        m_reply.clear();
+        co_await ReplyArrived{this};
+        const std::optional<QByteArrayView> last = lastString(m_reply);
+        co_return last ? Cp1252::decode(*last) : QString();
+    }
+
+private:
+    struct ReplyArrived {
+        NotifierClient *client;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept {
+            client->m_waiting = waiting;
+        }
+        void await_resume() const noexcept {}
+    };
+    void onReadable() {
+        ssize_t got = 0;
+        while ((got = ::recv(m_fd, m_buffer.data(), m_buffer.size(), 0)) > 0)
+            m_reply.append(m_buffer.data(), size_t(got));
+        if (m_waiting && (got == 0 || lastString(m_reply)))
+            std::exchange(m_waiting, {}).resume();
+    }
+    int m_fd;
+    QSocketNotifier m_notifier;
+    std::coroutine_handle<> m_waiting;
+    std::string m_packet;
+    std::string m_reply;
+    std::array<char, 64 * 1024> m_buffer{};
+};
+
+enum Side { Session, Notifier, Poll, Blocking, kSides };
+const char *const kSideNames[kSides] = {"session", "notifier client", "poll(2) client",
+                                        "blocking client"};
 
 const QString kCommand = QStringLiteral("admin.TimeLimit");
 
 struct Clients {
     BFCP session;
+    std::unique_ptr<NotifierClient> notifier;
     std::unique_ptr<PollClient> poll;
     std::unique_ptr<BlockingClient> blocking;
 };
@@ -293,13 +351,17 @@ QCoro::Task<bool> connectClients(Clients *clients, quint16 port) {
     bool accepted = false;
     if (connected)
         accepted = co_await clients->session.Login(QStringLiteral("admin"), QStringLiteral("pw"));
+    const int notifierFd = openConsole(port);
     const int pollFd = openConsole(port);
     const int blockingFd = openConsole(port);
+    if (notifierFd >= 0)
+        clients->notifier = std::make_unique<NotifierClient>(notifierFd);
     if (pollFd >= 0)
         clients->poll = std::make_unique<PollClient>(pollFd);
     if (blockingFd >= 0)
         clients->blocking = std::make_unique<BlockingClient>(blockingFd);
-    co_return accepted &&pollFd >= 0 && blockingFd >= 0;
+    const bool all = accepted && clients->notifier && clients->poll && clients->blocking;
+    co_return all;
 }
 
 // n exchanges of one client; false when one of them brought no reply.
@@ -308,6 +370,8 @@ QCoro::Task<bool> exchanges(Clients *clients, Side side, int n) {
         QString reply;
         if (side == Session)
             reply = co_await clients->session.SendCommand2(kCommand);
+        else if (side == Notifier)
+            reply = co_await clients->notifier->send(kCommand);
         else if (side == Poll)
             reply = clients->poll->send(kCommand);
         else
@@ -392,19 +456,23 @@ int measureRoundTrips(int batches, int size) {
     // disturbed batches are the steadiest measure of what an exchange itself costs.
     print("processor time of the client's thread, least disturbed tenth of the batches",
           [](const std::vector<double> &v) { return Bench::quantile(v, 0.1); });
-    const double low[kSides] = {Bench::quantile(cpu[Session], 0.1), Bench::quantile(cpu[Poll], 0.1),
-                                Bench::quantile(cpu[Blocking], 0.1)};
-    std::printf("    ratio session / blocking client %.3f (target <= 1.05); session / poll(2) "
-                "client %.3f\n",
-                low[Session] / low[Blocking], low[Session] / low[Poll]);
+    std::array<double, kSides> low{};
+    for (int side = 0; side < kSides; ++side)
+        low[side] = Bench::quantile(cpu[side], 0.1);
+    std::printf("    ratio session / blocking client %.3f (target <= 1.05)\n"
+                "    session / notifier client %.3f; notifier client / blocking client %.3f; "
+                "poll(2) client / blocking client %.3f\n",
+                low[Session] / low[Blocking], low[Session] / low[Notifier],
+                low[Notifier] / low[Blocking], low[Poll] / low[Blocking]);
     print("processor time, medians", [](const std::vector<double> &v) { return Bench::median(v); });
     std::printf("    median of the ratios session / blocking client batch by batch %.3f\n",
                 Bench::median(cpuRatio));
-    std::printf("  wall time, medians: session %.2f us, poll(2) client %.2f us, blocking client "
-                "%.2f us\n"
-                "    median of the ratios session / blocking client batch by batch %.3f\n",
-                Bench::median(wall[Session]), Bench::median(wall[Poll]),
-                Bench::median(wall[Blocking]), Bench::median(wallRatio));
+    std::printf("  wall time, medians:");
+    for (int side = 0; side < kSides; ++side)
+        std::printf("%s %s %.2f us", side == 0 ? "" : ",", kSideNames[side],
+                    Bench::median(wall[side]));
+    std::printf("\n    median of the ratios session / blocking client batch by batch %.3f\n",
+                Bench::median(wallRatio));
     return 0;
 }
 
@@ -461,9 +529,9 @@ int countInstructions(const char *self, int n) {
     for (int side = 0; side < kSides; ++side)
         std::printf("%s %s %lld", side == 0 ? "" : ",", kSideNames[side],
                     static_cast<long long>(counts[side] / n));
-    std::printf("\n  ratio session / blocking client %.2f, session / poll(2) client %.2f\n",
+    std::printf("\n  ratio session / blocking client %.2f, session / notifier client %.2f\n",
                 double(counts[Session]) / double(counts[Blocking]),
-                double(counts[Session]) / double(counts[Poll]));
+                double(counts[Session]) / double(counts[Notifier]));
     // A coroutine resumed from the socket's signal runs the next exchange from there, so
     // the inclusive costs below the event loop hold more than one exchange's parts.
     for (const Bench::Cost kind : {Bench::Cost::Inclusive, Bench::Cost::Self}) {
