@@ -539,7 +539,7 @@ int countInstructions(const char *self, int n) {
         std::printf("\nwhere the session's go, per exchange: %s\n",
                     inclusive ? "inclusive (each function with all it called)"
                               : "each function's own");
-        const auto list = Bench::ranked(Bench::functionCosts(sessionProfile, kind));
+        const auto list = Bench::ranked(Bench::functionCosts(sessionProfile, kind).cost);
         for (size_t i = 0; i < list.size() && i < (inclusive ? 50u : 30u); ++i)
             std::printf("%8lld  %s\n", static_cast<long long>(list[i].first / n),
                         qPrintable(list[i].second.left(120)));

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -170,27 +171,46 @@ inline std::vector<CallgrindDump> runCallgrind(const QStringList &command, const
 
 enum class Cost { Inclusive, Self };
 
-// Each function's instruction count in a profile, keyed by the function's name, as
-// callgrind_annotate works it out: inclusive (the function and all it called) or its own.
-inline std::map<QString, qint64> functionCosts(const QString &profile, Cost kind) {
+// The functions of a profile: each one's instruction count and the file it was loaded
+// from (the program or a library), keyed by the function's name.
+struct Profile {
+    std::map<QString, qint64> cost;
+    std::map<QString, QString> object;
+    // The largest cost of the functions whose names start so (overloads, and the
+    // recursive calls callgrind names apart).
+    qint64 largest(const QString &prefix) const {
+        qint64 most = 0;
+        for (auto it = cost.lower_bound(prefix); it != cost.end() && it->first.startsWith(prefix);
+             ++it)
+            most = std::max(most, it->second);
+        return most;
+    }
+};
+
+// A profile's functions as callgrind_annotate works them out: inclusive (the function
+// and all it called) or each one's own.
+inline Profile functionCosts(const QString &profile, Cost kind) {
     QProcess annotate;
     annotate.start(QStringLiteral("callgrind_annotate"),
                    {kind == Cost::Inclusive ? QStringLiteral("--inclusive=yes")
                                             : QStringLiteral("--inclusive=no"),
                     QStringLiteral("--threshold=100"), QStringLiteral("--auto=no"), profile});
     annotate.waitForFinished(-1);
-    std::map<QString, qint64> costs;
-    // "  1,234,567 (12.34%)  file:function [library]"
+    Profile costs;
+    // "  1,234,567 (12.34%)  file:function [object]"
     static const QRegularExpression line(
-        QStringLiteral(R"(^\s*([\d,]+)\s+(?:\([^)]*\)\s+)?([^:\s]*):(.*?)(?:\s+\[[^\]]*\])?$)"));
+        QStringLiteral(R"(^\s*([\d,]+)\s+(?:\([^)]*\)\s+)?([^:\s]*):(.*?)(?:\s+\[([^\]]*)\])?$)"));
     const QList<QByteArray> lines = annotate.readAllStandardOutput().split('\n');
     for (const QByteArray &text : lines) {
         const QRegularExpressionMatch m = line.match(QString::fromUtf8(text));
         if (!m.hasMatch())
             continue;
         const qint64 cost = m.captured(1).remove(QLatin1Char(',')).toLongLong();
-        auto [it, added] = costs.emplace(m.captured(3), cost);
-        if (!added)
+        const QString name = m.captured(3);
+        auto [it, added] = costs.cost.emplace(name, cost);
+        if (added)
+            costs.object.emplace(name, m.captured(4));
+        else
             it->second = std::max(it->second, cost);
     }
     return costs;
@@ -208,14 +228,27 @@ inline std::vector<std::pair<qint64, QString>> ranked(const std::map<QString, qi
 }
 
 inline QString millions(qint64 instructions) {
-    return QString::number(double(instructions) / 1e6, 'f', 1);
+    return QString::number(double(instructions) / 1e6, 'f', 2);
 }
 
-// Prints the functions on which `program` spends the most beyond `baseline`, inclusive
-// costs (a function and all it called), in millions of instructions.
-inline void printExcess(const std::map<QString, qint64> &program,
-                        const std::map<QString, qint64> &baseline, int top, const char *programName,
-                        const char *baselineName) {
+// A function's name for a list; one without a name (a library without its symbols)
+// goes by its address and the library's file name.
+inline QString shown(const Profile &profile, const QString &name) {
+    if (!name.startsWith(QLatin1String("0x")))
+        return name;
+    const auto object = profile.object.find(name);
+    return object == profile.object.end()
+               ? name
+               : name + QLatin1String(" [") + QFileInfo(object->second).fileName() +
+                     QLatin1Char(']');
+}
+
+// Prints the functions on which `program` spends the most beyond `baseline`, in millions
+// of instructions.
+inline void printExcess(const Profile &programProfile, const Profile &baselineProfile, int top,
+                        const char *programName, const char *baselineName) {
+    const std::map<QString, qint64> &program = programProfile.cost;
+    const std::map<QString, qint64> &baseline = baselineProfile.cost;
     std::vector<std::pair<qint64, QString>> excess;
     for (const auto &[name, cost] : program) {
         const auto other = baseline.find(name);
@@ -225,16 +258,54 @@ inline void printExcess(const std::map<QString, qint64> &program,
     }
     std::sort(excess.begin(), excess.end(),
               [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::printf("%10s %10s %10s  function (inclusive, millions of instructions)\n", "beyond",
-                programName, baselineName);
+    std::printf("%10s %10s %10s  function (millions of instructions)\n", "beyond", programName,
+                baselineName);
     for (int i = 0; i < top && i < int(excess.size()); ++i) {
         const auto &[more, name] = excess[size_t(i)];
         const auto base = baseline.find(name);
         std::printf("%10s %10s %10s  %s\n", qPrintable(millions(more)),
                     qPrintable(millions(program.at(name))),
                     base == baseline.end() ? "-" : qPrintable(millions(base->second)),
-                    qPrintable(name.left(110)));
+                    qPrintable(shown(programProfile, name).left(110)));
     }
+}
+
+// A function that marks a stage, shown under a name of its own.
+struct Landmark {
+    const char *label;
+    const char *prefix;
+};
+
+// Each landmark's inclusive cost in each profile, in millions of instructions.
+inline void printLandmarks(const std::vector<Landmark> &landmarks,
+                           const std::vector<const Profile *> &profiles,
+                           const std::vector<const char *> &names) {
+    std::printf("%-58s", "");
+    for (const char *name : names)
+        std::printf(" %12s", name);
+    std::printf("\n");
+    for (const Landmark &l : landmarks) {
+        std::printf("%-58s", l.label);
+        for (const Profile *p : profiles) {
+            const qint64 cost = p->largest(QString::fromLatin1(l.prefix));
+            std::printf(" %12s", cost > 0 ? qPrintable(millions(cost)) : "-");
+        }
+        std::printf("\n");
+    }
+}
+
+// The functions of the given object file (the program itself, say) by inclusive cost.
+inline void printOwnFunctions(const Profile &profile, const QString &object, int top) {
+    std::vector<std::pair<qint64, QString>> own;
+    for (const auto &[name, cost] : profile.cost) {
+        if (profile.object.at(name) == object)
+            own.emplace_back(cost, name);
+    }
+    std::sort(own.begin(), own.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (int i = 0; i < top && i < int(own.size()); ++i)
+        std::printf("%10s  %s\n", qPrintable(millions(own[size_t(i)].first)),
+                    qPrintable(own[size_t(i)].second.left(120)));
 }
 
 } // namespace Bench
