@@ -1,19 +1,25 @@
-// Console figures: round trip through the session against a minimal blocking client, the
-// processor time of a silent two-second wait, and the reply decoder's throughput.
+// Console figures: round trip through the session against clients that do the least
+// the job takes, the processor time of a silent two-second wait, and the reply decoder's
+// throughput.
 //
-//   bench_console [batches [exchanges]]   (default 400 batches of 50 exchanges)
+//   bench_console [batches [exchanges]]        (default 400 batches of 50 exchanges)
 //   bench_console --instructions [exchanges]   (default 2000; needs valgrind)
 //
-// The round trip is measured in the processor time of the thread that runs the client
-// (the session's or the blocking client's own thread time), so the compilers next door
-// do not count; the server answers on threads of its own, which do not count either.
-// The two clients take turns batch by batch, so both see the same caches and clock
-// speed; each batch's processor time per exchange is set against that of its neighbour,
-// and the median of those ratios is the figure. Wall time is printed beside it.
+// Four clients run the same command against the same server: the session; a notifier
+// client, the least a client waiting in the event loop can do; a poll(2) client, the
+// session's own system calls and nothing more; and a blocking client, the least any
+// client can do. The target compares the session with the blocking client.
 //
-// With --instructions the benchmark runs itself under callgrind and counts the
-// instructions each client executes per exchange (on the client's thread, outside the
-// kernel) and prints where the session's go.
+// The round trip is measured in the processor time of the thread that runs the clients
+// (each batch's own thread time), so the compilers next door do not count; the server
+// answers on threads of its own, which do not count either. Everything runs on one
+// core, and the clients take turns batch by batch, so all see the same caches and clock
+// speed. Load only ever adds to processor time, so the figure is each client's least
+// disturbed tenth of the batches; the medians are printed beside it, and wall time.
+//
+// With --instructions the benchmark runs itself under callgrind, counts the instructions
+// each client executes per exchange (on the client's thread, outside the kernel) and
+// prints where the session's go.
 #include "benchtools.h"
 #include "console/bfcp.h"
 #include "console/wire.h"
