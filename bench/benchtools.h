@@ -86,6 +86,8 @@ struct ChildTimes {
     double wallMs = 0;
     // User and system time of the child and all its threads.
     double cpuMs = 0;
+    // Pages the kernel had to map in for it: mostly the libraries it loads.
+    double pageFaults = 0;
 };
 
 // Runs the command with its output thrown away, waits for it and reads what it cost.
@@ -112,6 +114,7 @@ inline ChildTimes runChild(const std::vector<std::string> &command) {
     times.wallMs = double(monotonicNs() - began) / 1e6;
     times.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    times.pageFaults = double(usage.ru_minflt + usage.ru_majflt);
     times.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }

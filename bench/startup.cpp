@@ -29,6 +29,7 @@ struct Child {
     std::vector<std::string> argv;
     std::vector<double> wallMs;
     std::vector<double> cpuMs;
+    std::vector<double> faults;
 };
 
 int profile(std::vector<Child> &children, const QString &keep) {
@@ -112,8 +113,8 @@ int main(int argc, char *argv[]) {
     // The profile and settings the first start writes are read by every later one.
     QTemporaryDir folder;
     std::vector<Child> children{
-        {"program window", {SENTREL_STARTUP_WINDOW, folder.path().toStdString()}, {}, {}},
-        {"minimal Qt Widgets window", {SENTREL_STARTUP_MINIMAL}, {}, {}},
+        {"program window", {SENTREL_STARTUP_WINDOW, folder.path().toStdString()}, {}, {}, {}},
+        {"minimal Qt Widgets window", {SENTREL_STARTUP_MINIMAL}, {}, {}, {}},
     };
     if (profiling)
         return profile(children, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
@@ -128,15 +129,18 @@ int main(int argc, char *argv[]) {
             if (i >= 3) { // the first runs fill the caches and write the settings
                 c.wallMs.push_back(t.wallMs);
                 c.cpuMs.push_back(t.cpuMs);
+                c.faults.push_back(t.pageFaults);
             }
         }
     }
     std::printf("%d starts each, up to the first paint (%s), milliseconds:\n", runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  %-28s %12s %12s %12s\n", "", "wall median", "wall 1st dec", "processor");
+    std::printf("  %-28s %12s %12s %12s %12s\n", "", "wall median", "wall 1st dec", "processor",
+                "page faults");
     for (const Child &c : children)
-        std::printf("  %-28s %12.2f %12.2f %12.2f\n", c.name, Bench::median(c.wallMs),
-                    Bench::quantile(c.wallMs, 0.1), Bench::median(c.cpuMs));
+        std::printf("  %-28s %12.2f %12.2f %12.2f %12.0f\n", c.name, Bench::median(c.wallMs),
+                    Bench::quantile(c.wallMs, 0.1), Bench::median(c.cpuMs),
+                    Bench::median(c.faults));
     // The load of the machine only ever adds to a start's wall time: the quickest tenth
     // of the starts tells most steadily what a start itself takes.
     std::printf("ratio program / minimal: wall time %.2f (target <= 1.3), quickest tenth %.2f; "
