@@ -402,7 +402,8 @@ QCoro::Task<std::vector<Batch>> roundTrips(Clients *clients, int batches, int si
     std::vector<Batch> times;
     // Warm: the first exchanges fill caches and allocate what is kept.
     for (int side = 0; side < kSides; ++side) {
-        if (!co_await exchanges(clients, Side(side), size))
+        const bool warmed = co_await exchanges(clients, Side(side), size);
+        if (!warmed)
             co_return times;
     }
     for (int b = 0; b < batches; ++b) {
@@ -411,7 +412,8 @@ QCoro::Task<std::vector<Batch>> roundTrips(Clients *clients, int batches, int si
             const Side side = Side((b + turn) % kSides);
             const qint64 cpu = Bench::threadCpuNs();
             const qint64 wall = Bench::monotonicNs();
-            if (!co_await exchanges(clients, side, size))
+            const bool done = co_await exchanges(clients, side, size);
+            if (!done)
                 co_return std::vector<Batch>();
             batch.cpu[side] = double(Bench::threadCpuNs() - cpu) / 1000.0 / size;
             batch.wall[side] = double(Bench::monotonicNs() - wall) / 1000.0 / size;
