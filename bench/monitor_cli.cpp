@@ -9,8 +9,9 @@
 //   bench_monitor_cli --profile [FOLDER]    (needs valgrind; keeps the profiles in FOLDER)
 //
 // Prints each command's wall time (median, and first decile: the quickest tenth of the
-// runs) and processor time (the child's own; the servers answer on this process's
-// threads), and the ratios for the queries. quakestat waits 5 ms between the requests it
+// runs), processor time (the child's own; the servers answer on this process's threads)
+// and page faults, and the ratios for the queries; processor time is the one that holds
+// still on a busy machine. quakestat waits 5 ms between the requests it
 // sends unless -sendinterval says otherwise; it is run both as it comes and with
 // -sendinterval 0. With --profile, the queries of sixteen servers run once each under
 // callgrind: the instructions of each, their ratio, and where sentrel-cli's go.
@@ -206,11 +207,11 @@ int main(int argc, char *argv[]) {
                     Bench::quantile(c.wallMs, 0.1), Bench::median(c.cpuMs),
                     Bench::median(c.faults));
     const auto ratios = [&](const char *what, const Command &a, const Command &b) {
-        std::printf("ratio sentrel-cli query / %s: wall time %.2f, quickest tenth %.2f; "
-                    "processor time %.2f\n",
-                    what, Bench::median(a.wallMs) / Bench::median(b.wallMs),
-                    Bench::quantile(a.wallMs, 0.1) / Bench::quantile(b.wallMs, 0.1),
-                    Bench::median(a.cpuMs) / Bench::median(b.cpuMs));
+        std::printf("ratio sentrel-cli query / %s: processor time %.2f; wall time %.2f, "
+                    "quickest tenth %.2f\n",
+                    what, Bench::median(a.cpuMs) / Bench::median(b.cpuMs),
+                    Bench::median(a.wallMs) / Bench::median(b.wallMs),
+                    Bench::quantile(a.wallMs, 0.1) / Bench::quantile(b.wallMs, 0.1));
     };
     ratios("quakestat, 1 server", commands[0], commands[1]);
     ratios("quakestat, 16 servers (target <= 1.2)", commands[2], commands[3]);

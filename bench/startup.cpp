@@ -8,10 +8,10 @@
 //   bench_startup --profile [FOLDER]    (needs valgrind; keeps the profiles in FOLDER)
 //
 // Prints each one's wall time (median, and first decile: the quickest tenth of the
-// starts) and processor time (the child's own, all its threads, user and system), and
-// the ratios. With --profile, each child
-// runs once under callgrind: the instructions of each up to its first paint, their ratio,
-// and the functions on which the program spends the most beyond the minimal window.
+// starts), processor time (the child's own, all its threads, user and system) and page
+// faults, and the ratios; processor time is the one that holds still on a busy machine. With
+// --profile, each child runs once under callgrind: the instructions of each up to its first paint,
+// their ratio, and the functions on which the program spends the most beyond the minimal window.
 #include "benchtools.h"
 
 #include <QCoreApplication>
@@ -141,12 +141,13 @@ int main(int argc, char *argv[]) {
         std::printf("  %-28s %12.2f %12.2f %12.2f %12.0f\n", c.name, Bench::median(c.wallMs),
                     Bench::quantile(c.wallMs, 0.1), Bench::median(c.cpuMs),
                     Bench::median(c.faults));
-    // The load of the machine only ever adds to a start's wall time: the quickest tenth
-    // of the starts tells most steadily what a start itself takes.
-    std::printf("ratio program / minimal: wall time %.2f (target <= 1.3), quickest tenth %.2f; "
-                "processor time %.2f\n",
+    // Processor time holds still when compilers share the machine; wall time does not,
+    // not even that of the quickest tenth of the starts once the load passes the cores.
+    std::printf("ratio program / minimal: processor time %.2f (target <= 1.3); wall time %.2f, "
+                "quickest tenth %.2f\n",
+                Bench::median(children[0].cpuMs) / Bench::median(children[1].cpuMs),
                 Bench::median(children[0].wallMs) / Bench::median(children[1].wallMs),
-                Bench::quantile(children[0].wallMs, 0.1) / Bench::quantile(children[1].wallMs, 0.1),
-                Bench::median(children[0].cpuMs) / Bench::median(children[1].cpuMs));
+                Bench::quantile(children[0].wallMs, 0.1) /
+                    Bench::quantile(children[1].wallMs, 0.1));
     return 0;
 }
