@@ -227,10 +227,6 @@ private:
     std::string m_reply;
 };
 
-// The least a client that waits for the socket to become readable can do: the system
-// calls the session makes (write, poll, read until the socket has nothing more) and,
-// around them, no more than the blocking client does. What the session costs beyond
-// this is its own code and the event loop's, not its way of waiting.
 // The last string of a reply once all of it has come.
 std::optional<QByteArrayView> lastString(const std::string &reply) {
     const auto intAt = [&reply](size_t at) {
@@ -258,6 +254,10 @@ void setNonBlocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// The least a client that waits for the socket to become readable can do: the system
+// calls the session makes (write, poll, read until the socket has nothing more) and,
+// around them, no more than the blocking client does. What the session costs beyond
+// this is its own code and the event loop's, not its way of waiting.
 class PollClient {
 public:
     explicit PollClient(int fd) : m_fd(fd) { setNonBlocking(fd); }
