@@ -9,18 +9,15 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 QStringList batchOf(int firstPage, int secondPage) {
-    QStringList batch = queryList(firstPage) + queryList(secondPage);
-    while (batch.size() < kBatchSize)
-        batch.append(QString());
-    return batch;
+    return queryList(firstPage) + queryList(secondPage);
 }
 
 bool storeReplies(SettingsValues &values, int firstPage, int secondPage,
                   const QStringList &replies) {
     // A reply list of another length cannot be matched to the queries.
-    if (replies.size() != kBatchSize)
-        return false;
     const qsizetype first = queryList(firstPage).size();
+    if (replies.size() != first + queryList(secondPage).size())
+        return false;
     for (qsizetype i = 0; i < first; ++i)
         values.setValue(firstPage, int(i), replies[i]);
     for (qsizetype i = 0; i < queryList(secondPage).size(); ++i)

@@ -28,15 +28,17 @@
 //     then the rules query (roundcount.h)
 namespace Settings {
 
-inline constexpr int kBatchSize = 14;
+// Each batch asks for two pages: 7 + 6 and 6 + 7 settings, one reply per query.
+inline constexpr int kBatchSize = 13;
 inline constexpr char kListMapsCommand[] = "game.listmaps";
 inline constexpr char kListBansCommand[] = "admin.listBannedAddresses";
 inline constexpr char kRetrievingCaption[] = "Retrieving Admin Settings";
 // Logged, after a line break, when the retrieval cannot reconnect or fails later.
 inline constexpr char kRetrieveFailedLine[] = "> Unable to Retrieve Settings";
 
-// Fourteen commands each: the Server queries then the FF queries; the Misc queries then
-// the Voting queries. The last entry is an empty command whose reply is not used.
+// Thirteen queries each: the Server queries then the FF queries; the Misc queries then
+// the Voting queries. Nothing else goes in: an empty command is no console command, and
+// the server would answer it (and log it) like any other.
 QStringList firstQueryBatch();
 QStringList secondQueryBatch();
 

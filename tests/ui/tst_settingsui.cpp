@@ -426,6 +426,8 @@ void TestSettingsUi::startFillsEveryPageMapsAndBans() {
     QVERIFY(log.contains(QLatin1String("14:00 ")));
     QVERIFY(log.contains(QLatin1String("> admin.VoteKickTeamPlayerMajority\n")));
     QVERIFY(!log.contains(QLatin1String("Unable")));
+    // Every command the server received was one; an empty one is not in the protocol.
+    QVERIFY(!rig.commands.contains(QString()));
     for (int i = 0; i < kPageCount; ++i)
         QVERIFY(rig.admin()->cmdAdminSettings(i)->isEnabled());
     QVERIFY(rig.admin()->cmdAdminSettings(0)->isChecked());

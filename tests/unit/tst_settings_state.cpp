@@ -196,8 +196,9 @@ void TestSettingsState::queryBatches() {
     QCOMPARE(first[10], QStringLiteral("admin.VehicleFFRatioOnSplash"));
     QCOMPARE(second.mid(0, 6), queryList(MiscPage));
     QCOMPARE(second.mid(6, 7), queryList(VotePage));
-    QCOMPARE(first[13], QString());
-    QCOMPARE(second[13], QString());
+    // Nothing but the queries: every reply answers one of them.
+    QVERIFY(!first.contains(QString()));
+    QVERIFY(!second.contains(QString()));
 }
 
 void TestSettingsState::storeBatches() {
