@@ -13,6 +13,8 @@
 namespace {
 
 constexpr char kRowProperty[] = "settingsRow";
+// Set on a choice list once the administrator has taken a choice from it.
+constexpr char kPickedProperty[] = "settingsPicked";
 
 int editorRow(const QObject *editor) {
     return editor->property(kRowProperty).toInt();
@@ -37,6 +39,7 @@ QWidget *SettingsDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->addItems(choices);
         // A choice taken from the list ends the edit at once.
         connect(combo, &QComboBox::activated, this, [this, combo] {
+            combo->setProperty(kPickedProperty, true);
             auto *self = const_cast<SettingsDelegate *>(this);
             emit self->commitData(combo);
             emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
@@ -57,8 +60,11 @@ QWidget *SettingsDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 void SettingsDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
     const QString text = m_model.cellText(index.row());
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const int at = combo->findText(text);
-        combo->setCurrentIndex(at >= 0 ? at : 0);
+        // A value the list does not hold (a bandwidth of 10 reads "80 Kbps") is shown as
+        // it is, with no choice preselected: the editor must not stand for a choice the
+        // administrator never made.
+        combo->setPlaceholderText(text);
+        combo->setCurrentIndex(combo->findText(text));
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(text);
         line->selectAll();
@@ -67,9 +73,12 @@ void SettingsDelegate::setEditorData(QWidget *editor, const QModelIndex &index) 
 
 void SettingsDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                     const QModelIndex &index) const {
-    if (auto *combo = qobject_cast<QComboBox *>(editor))
-        model->setData(index, combo->currentText());
-    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // The list closes without a choice too (a click elsewhere, the focus leaving):
+        // only a choice actually taken changes the cell.
+        if (combo->property(kPickedProperty).toBool() && combo->currentIndex() >= 0)
+            model->setData(index, combo->currentText());
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor))
         model->setData(index, line->text());
 }
 

@@ -7,9 +7,10 @@ class SettingsGridModel;
 
 // The in-cell editors of the settings grid: a choice list on rows with choices (and on
 // numeric rows bounded 0 to 1, as "Yes|No"), otherwise a line editor that takes digits
-// only. Enter checks the text against the row's bounds: a text out of range shows the
-// "Invalid Entry" message and the editor stays open. Escape abandons the edit; on the
-// ticket ratio it leaves "NA" in the cell.
+// only. A choice list changes its cell only when a choice is taken from it; a value the
+// list does not hold stays as it is until then. Enter checks the text against the row's bounds: a
+// text out of range shows the "Invalid Entry" message and the editor stays open. Escape abandons
+// the edit; on the ticket ratio it leaves "NA" in the cell.
 class SettingsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

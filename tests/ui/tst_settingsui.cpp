@@ -193,6 +193,8 @@ private slots:
     void escapeOnTicketRatioGivesNa();
     void choiceEdits_data();
     void choiceEdits();
+    void unlistedChoiceKeptUntilPicked_data();
+    void unlistedChoiceKeptUntilPicked();
     void unusableValueAsksOnce();
     void pressOnCaptionEditsValueAndLeftStays();
 
@@ -370,6 +372,48 @@ void TestSettingsUi::choiceEdits() {
     const auto align =
         rig.model->data(rig.model->index(row, 1), Qt::TextAlignmentRole).value<Qt::Alignment>();
     QCOMPARE(bool(align & Qt::AlignLeft), left);
+}
+
+void TestSettingsUi::unlistedChoiceKeptUntilPicked_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QStringList>("pending");
+    QTest::newRow("click on another row") << "other row"
+                                          << "80 Kbps" << QStringList{};
+    QTest::newRow("focus leaves") << "focus"
+                                  << "80 Kbps" << QStringList{};
+    QTest::newRow("No Limit taken") << "pick"
+                                    << "No Limit" << QStringList{"admin.BandwidthChokeLimit 0;0;5"};
+}
+
+void TestSettingsUi::unlistedChoiceKeptUntilPicked() {
+    QFETCH(QString, end);
+    QFETCH(QString, cell);
+    QFETCH(QStringList, pending);
+    // A bandwidth limit of 10 is none of the list's choices.
+    GridRig rig;
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.editor->values().setValue(ServerPage, 5, reply("10"));
+    rig.showPage(ServerPage);
+    QCOMPARE(rig.model->cellText(5), QStringLiteral("80 Kbps"));
+    auto *combo = qobject_cast<QComboBox *>(rig.openEditor(5));
+    QVERIFY(combo);
+    // The editor shows the value, not a choice nobody made.
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->placeholderText(), QStringLiteral("80 Kbps"));
+    if (end == QLatin1String("other row")) {
+        rig.grid->setCurrentIndex(rig.model->index(0, SettingsGridModel::Value));
+    } else if (end == QLatin1String("focus")) {
+        combo->setFocus();
+        rig.window->adminTab()->txtAdminHelp()->setFocus();
+    } else {
+        rig.choose(5, QStringLiteral("No Limit"));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.editing());
+    QCOMPARE(rig.model->cellText(5), cell);
+    QCOMPARE(rig.pendingCommands(), pending);
 }
 
 void TestSettingsUi::unusableValueAsksOnce() {
