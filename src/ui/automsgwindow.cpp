@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -148,13 +147,13 @@ void frmAutoMsg::connectControls() {
             [this](const QModelIndex &index) { lstAutoMsg_Click(index.row()); });
     connect(m_message, &QLineEdit::textChanged, this,
             [this](const QString &text) { showPreview(int(text.size())); });
-    // The key that toggles the box counts as much as the mouse.
+    // The switch follows the box's state alone: a press on the box that is let go
+    // beside it changes neither, and the key that toggles the box counts as the mouse.
     connect(m_check, &QCheckBox::toggled, this, [this](bool checked) {
         m_context.activeSettings().AutoMsgEnabled = checked;
         m_profile.fields().autoMsgChecked = checked;
     });
     connect(&m_profile, &Profile::fieldsReplaced, this, &frmAutoMsg::showProfileFields);
-    m_check->installEventFilter(this);
     m_message->installEventFilter(this);
     m_cycle->installEventFilter(this);
 }
@@ -314,11 +313,6 @@ void frmAutoMsg::lstAutoMsg_Click(int row) {
     showPreview(int(text.size()));
 }
 
-void frmAutoMsg::Check1_MouseDown() {
-    // The click that follows turns the box over.
-    m_context.activeSettings().AutoMsgEnabled = !m_check->isChecked();
-}
-
 // --- The two boxes ----------------------------------------------------------------------
 
 bool frmAutoMsg::cycleValid() const {
@@ -406,9 +400,6 @@ bool frmAutoMsg::eventFilter(QObject *watched, QEvent *event) {
         return fieldEvent(kMessage, event);
     if (watched == m_cycle)
         return fieldEvent(kCycle, event);
-    if (watched == m_check && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        Check1_MouseDown();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -54,7 +54,6 @@ public:
 
     void cmdAddDel_Click(int index);
     void lstAutoMsg_Click(int row);
-    void Check1_MouseDown();
     void txtAutoMsg_GotFocus(int index);
     // keyCode is the typed character's code (8 for Backspace, 13 for Enter); set to 0
     // when refused.

@@ -105,7 +105,7 @@ private slots:
     void delAndClearAllResetTheCounters();
     void doneStoresListAndProfile();
     void closeBoxKeepsTheFile();
-    void check1FollowsTheMouseDown();
+    void check1FollowsTheBox();
 
     void practiceServerGetsTheTurn();
     void failedMessageIsLoggedAndTheTurnGoesOn();
@@ -348,14 +348,18 @@ void TestAutoMsgUi::closeBoxKeepsTheFile() {
     QCOMPARE(rig.settings.CycleMinutes, qint16(10));
 }
 
-void TestAutoMsgUi::check1FollowsTheMouseDown() {
+void TestAutoMsgUi::check1FollowsTheBox() {
     Rig rig;
     rig.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
     QCheckBox *check = rig.window->Check1();
     QVERIFY(!check->isChecked());
-    rig.window->Check1_MouseDown();
-    QVERIFY(rig.settings.AutoMsgEnabled);
+    // Pressed on the box and let go beside it: the box stays as it was, and so does the
+    // switch.
+    QTest::mousePress(check, Qt::LeftButton, {}, check->rect().center());
+    QTest::mouseRelease(check, Qt::LeftButton, {}, check->rect().bottomRight() + QPoint(40, 40));
+    QVERIFY(!check->isChecked());
+    QVERIFY(!rig.settings.AutoMsgEnabled);
     QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
     QVERIFY(check->isChecked());
     QVERIFY(rig.settings.AutoMsgEnabled);
