@@ -193,7 +193,8 @@ void form1::buildControllers() {
     m_autoMessages = new AutoMessages(m_env, this);
     m_autoMsgScheduler = new AutoMsgScheduler(*m_context, *m_autoMessages, this);
     // A running countdown can be called off with a click on it or with Escape; Escape
-    // belongs to the countdown only while one runs.
+    // belongs to the countdown only while one runs, and a text box that has a use for
+    // Escape (the custom message panel's) takes it first.
     connect(m_banner, &Banner::messageClicked, m_actions, &PlayerActions::cancelCountdown);
     auto *cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel->setObjectName(QStringLiteral("cancelCountdown"));

@@ -227,6 +227,12 @@ bool PlayerMenu::eventFilter(QObject *watched, QEvent *event) {
         auto *press = static_cast<QMouseEvent *>(event);
         flexgridStats_MouseDown(press->button(), press->position().toPoint(),
                                 press->globalPosition().toPoint());
+    } else if (watched == m_tab.txtCust() && event->type() == QEvent::ShortcutOverride &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Escape closes the panel first; the window's Escape, which calls off a running
+        // countdown, would otherwise take the key before the box sees it.
+        event->accept();
+        return true;
     } else if (watched == m_tab.txtCust() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

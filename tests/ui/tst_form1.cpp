@@ -1,4 +1,5 @@
 #include "admin/banlistmodel.h"
+#include "admin/playeractions.h"
 #include "console/bfcp.h"
 #include "maps/maplistmodel.h"
 #include "profiles/optionsrules.h"
@@ -18,8 +19,10 @@
 #include "ui/mapstab.h"
 #include "ui/optionstab.h"
 #include "ui/picturebox.h"
+#include "ui/playermenu.h"
 #include "ui/playerstab.h"
 #include "ui/settingsgridmodel.h"
+#include "ui/textbox.h"
 #include "ui/twips.h"
 #include "util/links.h"
 
@@ -37,6 +40,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +76,7 @@ private slots:
     void leavingOptionsWithUnsavedChangesAsksOnce();
     void optionsTabHidesBannerAndPlayersShowsHintAgain();
     void mapsTabLeavesBannerUp();
+    void escapeClosesTheCustomPanelBeforeTheCountdown();
     void tabButtonsActAsTabsForAssistiveTools_data();
     void tabButtonsActAsTabsForAssistiveTools();
     void accessibleNamesFollowTheText_data();
@@ -449,7 +455,6 @@ void TestForm1::gridsAfterLoading() {
 
     QVERIFY(qobject_cast<BanlistModel *>(bans->model()));
     QVERIFY(qobject_cast<MapListModel *>(find<QListView>("lstMaps")->model()));
-
 }
 
 void TestForm1::layoutInTwips() {
@@ -702,6 +707,27 @@ void TestForm1::accessibleNamesFollowTheText() {
     QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
+void TestForm1::escapeClosesTheCustomPanelBeforeTheCountdown() {
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *cancel = find<QShortcut>(QStringLiteral("cancelCountdown"));
+    QVERIFY(cancel);
+    QSignalSpy cancelled(cancel, &QShortcut::activated);
+    // A kick's countdown runs while the administrator writes a message.
+    emit m_window->playerActions()->countdownRunningChanged(true);
+    m_window->playerMenu()->choose(QStringLiteral("mnuCustMsg"));
+    PlayersTab *players = m_window->playersTab();
+    QVERIFY(players->pctCust()->isVisible());
+    QTRY_VERIFY(players->txtCust()->hasFocus());
+
+    QTest::keyClick(players->txtCust(), Qt::Key_Escape);
+    QVERIFY(players->pctCust()->isHidden());
+    QCOMPARE(cancelled.count(), 0);
+    // With the panel closed, Escape calls the countdown off.
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QCOMPARE(cancelled.count(), 1);
+}
+
 void TestForm1::activationRestoresSize() {
     const QSize design = m_window->designSize();
     m_window->setMinimumSize(0, 0);
@@ -727,9 +753,9 @@ void TestForm1::helpFile_data() {
         const QByteArray where = installed ? " (installed guide)" : "";
         QTest::newRow("rich text opens" + where)
             << QStringList{"readme.rtf"} << QStringList{"readme.rtf"} << false << installed;
-        QTest::newRow("plain text instead" + where) << QStringList{"readme.txt"}
-                                                    << QStringList{"readme.rtf", "readme.txt"}
-                                                    << false << installed;
+        QTest::newRow("plain text instead" + where)
+            << QStringList{"readme.txt"} << QStringList{"readme.rtf", "readme.txt"} << false
+            << installed;
         QTest::newRow("neither" + where)
             << QStringList{} << QStringList{"readme.rtf", "readme.txt"} << true << installed;
     }
