@@ -184,6 +184,7 @@ void SettingsEditor::enterBusy() {
     m_context.setRetrievalRunning(true);
     m_banner.hideMessages();
     m_banner.setBackground(ImageList::Banner);
+    m_hintBeforeRetrieval = m_banner.lblInfo()->text();
     m_banner.lblInfo()->setText(QString::fromLatin1(Settings::kRetrievingCaption));
     m_banner.lblInfo()->show();
     m_admin.flexgridAdmin()->setEnabled(false);
@@ -194,6 +195,11 @@ void SettingsEditor::leaveBusy() {
     m_admin.flexgridAdmin()->setEnabled(true);
     m_banner.hideMessages();
     m_banner.lblInfo()->hide();
+    // The caption goes with the retrieval: the line is shown again later by others
+    // (Stop, a refresh), which expect their own text in it. A tab chosen meanwhile has
+    // put its own there already.
+    if (m_banner.lblInfo()->text() == QLatin1String(Settings::kRetrievingCaption))
+        m_banner.lblInfo()->setText(m_hintBeforeRetrieval);
     m_retrieving = false;
     m_context.setRetrievalRunning(false);
 }

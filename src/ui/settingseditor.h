@@ -95,6 +95,8 @@ private:
     bool m_retrieving = false;
     bool m_applying = false;
     bool m_gridEditing = false;
+    // The hint line's text when the retrieval put its caption there.
+    QString m_hintBeforeRetrieval;
     QTableView *m_grid = nullptr;
     bool m_detached = false;
     // A retrieval or apply reconnects at most once when it finds the connection closed.

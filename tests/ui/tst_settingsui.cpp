@@ -478,6 +478,16 @@ void TestSettingsUi::startFillsEveryPageMapsAndBans() {
     QVERIFY(rig.admin()->flexgridAdmin()->isEnabled());
     QVERIFY(rig.admin()->cmdRetrieve()->isEnabled());
     QVERIFY(rig.maps()->cmdRetrieve()->isEnabled());
+    // Once a retrieval is over the hint line has its earlier text back, which shows when
+    // Stop brings the line up.
+    rig.window->pressTab(form1::AdminTabIndex);
+    QTest::mouseClick(rig.admin()->cmdRetrieve(), Qt::LeftButton);
+    QTRY_VERIFY(!rig.editor()->retrieving());
+    rig.window->monitorSession()->cmdStop_Click();
+    QVERIFY(rig.window->banner()->lblInfo()->isVisible());
+    QCOMPARE(rig.window->banner()->lblInfo()->text(), PlayersTab::PlayersHint);
+    rig.window->pressTab(form1::PlayersTabIndex);
+    QVERIFY(rig.start());
 
     // An empty banlist read again; the map list read again marks the map after the
     // running one.
@@ -583,6 +593,7 @@ void TestSettingsUi::retrievalLostBetweenBatches() {
     QVERIFY(rig.maps()->cmdRetrieve()->isEnabled());
     QVERIFY(rig.admin()->flexgridAdmin()->isEnabled());
     QVERIFY(rig.window->banner()->lblInfo()->isHidden());
+    QVERIFY(rig.window->banner()->lblInfo()->text() != QLatin1String(kRetrievingCaption));
     QVERIFY(!rig.window->context()->retrievalRunning());
 }
 
