@@ -22,8 +22,10 @@ bool isPlainMapName(const QString &name) {
     if (name.isEmpty())
         return false;
     for (const QChar c : name) {
-        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') ||
-            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                           (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' || u == u'.';
+        if (!plain)
             return false;
     }
     return true;

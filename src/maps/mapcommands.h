@@ -22,9 +22,9 @@ inline constexpr char kRestartEcho[] = "> admin.RestartMap";
 // ignored. Surrounding blanks do not count.
 bool sameMap(const QString &a, const QString &b);
 
-// Whether a map name may follow a map command on the console line: not empty, and no
-// blank, quote or control character that could end the name early or start another
-// command.
+// Whether a map name may follow a map command on the console line: not empty, and made
+// of ASCII letters, digits, '_', '-' and '.' alone. Anything else (a blank, a quote, ';',
+// '\\', a control character) could end the name early or start another command.
 bool isPlainMapName(const QString &name);
 
 void ClearNextMapMarks(MapListModel &maps);

@@ -109,6 +109,13 @@ void MapControls::echo(const QString &line) {
         log->appendLine(line);
 }
 
+QCoro::Task<> MapControls::refuseMapName() {
+    // A name the server printed that could carry a second argument or command is shown
+    // in the list but never sent.
+    return showBanner(QStringLiteral("Map Name Not Sent"),
+                      QStringLiteral("Only Letters, Digits, _ - ."), 1, 4);
+}
+
 QCoro::Task<> MapControls::changeMap() {
     const QPointer<MapControls> self(this);
     const Selection choice = selected();
@@ -116,13 +123,14 @@ QCoro::Task<> MapControls::changeMap() {
         co_await showBanner(QStringLiteral("Choose a Map"), QString(), 1, 3);
         co_return;
     }
-    // The console name, never the list's caption with its mark; an entry that is not a
-    // plain name could carry a second argument or command and is not sent.
+    // The console name, never the list's caption with its mark.
     const QString map = choice.consoleName;
-    bool done = false;
-    if (MapCommands::isPlainMapName(map))
-        done = co_await SendConfirmed(m_context.BfCon(),
-                                      QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
+    if (!MapCommands::isPlainMapName(map)) {
+        co_await refuseMapName();
+        co_return;
+    }
+    const bool done = co_await SendConfirmed(m_context.BfCon(),
+                                             QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
     if (!self)
         co_return;
     if (done)
@@ -152,12 +160,14 @@ QCoro::Task<> MapControls::setNextMap() {
         co_await showBanner(QStringLiteral("Choose a"), QStringLiteral("Map"), 1, 4);
         co_return;
     }
-    ClearNextMapMarks();
     const QString map = choice.consoleName;
-    bool done = false;
-    if (MapCommands::isPlainMapName(map))
-        done = co_await SendConfirmed(m_context.BfCon(),
-                                      QString::fromLatin1(MapCommands::kSetNextLevel) + map);
+    if (!MapCommands::isPlainMapName(map)) {
+        co_await refuseMapName();
+        co_return;
+    }
+    ClearNextMapMarks();
+    const bool done = co_await SendConfirmed(m_context.BfCon(),
+                                             QString::fromLatin1(MapCommands::kSetNextLevel) + map);
     if (!self)
         co_return;
     if (!done) {

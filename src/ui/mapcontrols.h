@@ -44,6 +44,8 @@ private:
     Selection selected() const;
 
     QCoro::Task<> changeMap();
+    // The banner for an entry whose name is not sent (see MapCommands::isPlainMapName).
+    QCoro::Task<> refuseMapName();
     QCoro::Task<> restartMap();
     QCoro::Task<> setNextMap();
     // Sends a command until the server confirms it, reconnecting between attempts.

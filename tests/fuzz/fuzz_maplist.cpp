@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // A name that passes may follow a map command: nothing in it can end the command.
         if (MapCommands::isPlainMapName(name)) {
             for (const QChar c : name)
-                FUZZ_CHECK(!c.isSpace() && c != QLatin1Char('"') && c.unicode() >= 0x20);
+                FUZZ_CHECK((c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_') ||
+                           c == QLatin1Char('-') || c == QLatin1Char('.'));
         }
     }
 

@@ -53,6 +53,9 @@ QList<MapEntry> rotation() {
         out.append({m.name, m.name});
     out.append({QStringLiteral("atlantis"), QStringLiteral("atlantis")});
     out.append({QStringLiteral("wake admin.clearbanlist"), QStringLiteral("wake")});
+    out.append(
+        {QStringLiteral("wake;admin.clearbanlist"), QStringLiteral("wake;admin.clearbanlist")});
+    out.append({QStringLiteral("maps\\wake"), QStringLiteral("maps\\wake")});
     return out;
 }
 
@@ -161,6 +164,7 @@ private slots:
     void change_data();
     void change();
     void setNext();
+    void setNextRefusesANameThatIsNotPlain();
     void setNextFailureLeavesNoMark();
     void restart();
     void commandAfterMapChangeReconnects();
@@ -224,9 +228,10 @@ void TestMaps::change_data() {
     QTest::newRow("refused, sent once more after a reconnect")
         << "atlantis" << false << QStringList{"Unable to", "Change Maps"}
         << QStringList{"admin.changemap atlantis", "admin.changemap atlantis"} << "berlin";
-    QTest::newRow("not a plain name is never sent")
-        << "wake admin.clearbanlist" << false << QStringList{"Unable to", "Change Maps"}
-        << QStringList{} << "berlin";
+    for (const char *name : {"wake admin.clearbanlist", "wake;admin.clearbanlist", "maps\\wake"})
+        QTest::addRow("not a plain name is never sent: %s", name)
+            << name << false << QStringList{"Map Name Not Sent", "Only Letters, Digits, _ - ."}
+            << QStringList{} << "berlin";
 }
 
 void TestMaps::change() {
@@ -283,6 +288,20 @@ void TestMaps::setNext() {
     r.button(2)->click();
     QVERIFY(r.waitForBanner(QStringLiteral("Choose a")));
     QCOMPARE(r.line(1), QStringLiteral("Map"));
+    r.endBanner();
+}
+
+void TestMaps::setNextRefusesANameThatIsNotPlain() {
+    Rig &r = *m_rig;
+    r.context->mapList()->setNextMark(row("el_alamein"), true);
+    r.choose(row("wake;admin.clearbanlist"));
+    r.button(2)->click();
+    QVERIFY(r.waitForBanner(QStringLiteral("Map Name Not Sent")));
+    QCOMPARE(r.line(1), QStringLiteral("Only Letters, Digits, _ - ."));
+    QVERIFY(r.commands.isEmpty());
+    // Nothing was sent, so the next map is still the one marked.
+    QCOMPARE(r.markedRows(), QStringList{"el_alamein <== Next"});
+    QVERIFY(r.logLines().isEmpty());
     r.endBanner();
 }
 

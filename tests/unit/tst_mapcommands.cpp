@@ -73,6 +73,11 @@ void TestMapCommands::plainMapName_data() {
     QTest::newRow("line feed: a second command") << "wake\nadmin.clearbanlist" << false;
     QTest::newRow("NUL") << QString("wake") + QChar(0) << false;
     QTest::newRow("tab") << "wa\tke" << false;
+    QTest::newRow("semicolon: a second command") << "wake;admin.clearbanlist" << false;
+    QTest::newRow("backslash") << "maps\\wake" << false;
+    QTest::newRow("other punctuation") << "wake(1)" << false;
+    QTest::newRow("letter outside ASCII") << QString::fromUtf8("k\u00fcste") << false;
+    QTest::newRow("capitals and digits") << "Berlin_2" << true;
 }
 
 void TestMapCommands::plainMapName() {
