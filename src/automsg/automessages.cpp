@@ -39,32 +39,48 @@ bool AutoMessages::LoadAutoMessages(const QString &profileName) {
     if (!isServerName(profileName))
         return false;
     const QString path = AutoMsgFile::pathFor(m_env.programFolder, profileName);
-    if (const auto messages = AutoMsgFile::load(path)) {
-        setStringList(*messages);
+    AutoMsgFile::Loaded loaded = AutoMsgFile::read(path);
+    if (loaded.status == AutoMsgFile::Loaded::Status::Read) {
+        setStringList(loaded.messages);
         return true;
     }
-    recreate(profileName, path);
+    recreate(profileName, path, loaded.status);
     return false;
 }
 
-bool AutoMessages::recreate(const QString &profileName, const QString &path) {
+QString AutoMessages::problemLine(const QString &profileName, AutoMsgFile::Loaded::Status status) {
+    const QString start = QStringLiteral("AutoMessages for ") + profileName;
+    switch (status) {
+    case AutoMsgFile::Loaded::Status::Missing:
+        return start + QStringLiteral(" not found.");
+    case AutoMsgFile::Loaded::Status::TooLarge:
+        return start + QStringLiteral(" could not be read: the file is too large (over ") +
+               QString::number(StoredFile::kMaxBytes / (1024 * 1024)) + QStringLiteral(" MiB).");
+    default:
+        return start + QStringLiteral(" could not be read.");
+    }
+}
+
+bool AutoMessages::recreate(const QString &profileName, const QString &path,
+                            AutoMsgFile::Loaded::Status status) {
     // An unreadable file may hold the only copy of somebody's messages: it moves aside
     // before the new file takes its name, and a file that cannot move is not replaced.
     const std::optional<QString> kept = StoredFile::keepAside(path);
-    QString text = QStringLiteral("AutoMessages for ") + profileName +
-                   QStringLiteral(" not found.") + kCrLf +
+    QString text = problemLine(profileName, status) + kCrLf +
                    QStringLiteral("VARN Sentrel will generate a new file for '") + profileName +
                    QStringLiteral("'");
     if (!kept) {
-        text = QStringLiteral("AutoMessages for ") + profileName +
-               QStringLiteral(" could not be read, and the file could not be kept aside, so it "
-                              "was left as it is.");
+        text = problemLine(profileName, status) + kCrLf +
+               QStringLiteral("The file could not be kept aside, so it was left as it is.");
     } else if (!kept->isEmpty()) {
         text += kCrLf + QStringLiteral("The unreadable file was kept as ") +
                 QFileInfo(*kept).fileName() + QStringLiteral(".");
     }
-    m_env.dialogs->messageBox(text, QStringLiteral("VARN - File Not Found"),
-                              Dialogs::Icon::Information);
+    // A file that is there but cannot be used was found: the box does not say otherwise.
+    const QString title = status == AutoMsgFile::Loaded::Status::Missing
+                              ? QStringLiteral("VARN - File Not Found")
+                              : QStringLiteral("VARN - Sentrel Error");
+    m_env.dialogs->messageBox(text, title, Dialogs::Icon::Information);
     if (!kept)
         return false;
     const QStringList defaults = AutoMsgFile::defaultMessages();

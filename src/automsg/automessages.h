@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automsg/automsgfile.h"
 #include "util/environment.h"
 
 #include <QString>
@@ -19,8 +20,9 @@ public:
     QString profileName() const { return m_profileName; }
 
     // Fills the list from the server's file. A missing file is reported and created with
-    // the default message; an unreadable one is kept aside under the first free ".bad"
-    // name first, and the box says where it went. False when the file had to be made
+    // the default message; an unreadable one (too large, too short, or holding control
+    // characters) is kept aside under the first free ".bad" name first, and the box says
+    // why it could not be read and where it went. False when the file had to be made
     // anew (or could not be).
     bool LoadAutoMessages(const QString &profileName);
     // Replaces the server's file with the list, at once and readable by its owner only,
@@ -39,7 +41,10 @@ public:
     void clearAll();
 
 private:
-    bool recreate(const QString &profileName, const QString &path);
+    bool recreate(const QString &profileName, const QString &path,
+                  AutoMsgFile::Loaded::Status status);
+    // The box's first line: what was wrong with the file.
+    static QString problemLine(const QString &profileName, AutoMsgFile::Loaded::Status status);
     void saveFailed(const QString &profileName, const QString &reason);
 
     Environment m_env;

@@ -5,6 +5,7 @@
 #include "util/links.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace AutoMsgFile {
 
@@ -32,8 +33,13 @@ std::optional<QStringList> decode(QByteArrayView bytes) {
             return std::nullopt;
     }
     QStringList messages;
-    while (const auto message = reader.next())
+    while (const auto message = reader.next()) {
+        for (const QChar c : *message) {
+            if (c.category() == QChar::Other_Control)
+                return std::nullopt;
+        }
         messages.append(*message);
+    }
     return messages;
 }
 
@@ -45,11 +51,26 @@ QString save(const QString &path, const QStringList &messages) {
     return StoredFile::write(path, encode(messages));
 }
 
+Loaded read(const QString &path) {
+    if (const auto bytes = StoredFile::read(path)) {
+        if (auto messages = decode(*bytes))
+            return {Loaded::Status::Read, std::move(*messages)};
+        return {Loaded::Status::Unreadable, {}};
+    }
+    // The reading does not say why it failed; what stands at the path does.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {Loaded::Status::Missing, {}};
+    if (info.isFile() && info.size() > StoredFile::kMaxBytes)
+        return {Loaded::Status::TooLarge, {}};
+    return {Loaded::Status::Unreadable, {}};
+}
+
 std::optional<QStringList> load(const QString &path) {
-    const auto bytes = StoredFile::read(path);
-    if (!bytes)
+    Loaded loaded = read(path);
+    if (loaded.status != Loaded::Status::Read)
         return std::nullopt;
-    return decode(*bytes);
+    return std::move(loaded.messages);
 }
 
 } // namespace AutoMsgFile

@@ -19,7 +19,9 @@ QStringList defaultMessages();
 // The whole file for the messages.
 QByteArray encode(const QStringList &messages);
 
-// The messages of a file, or nullopt when it is shorter than its four header records.
+// The messages of a file, or nullopt when it is shorter than its four header records or
+// a message holds a control character (a line break, a tab, a NUL...): such a file was
+// not written by the program, and its text is not sent to the players.
 std::optional<QStringList> decode(QByteArrayView bytes);
 
 // The file's path for a server name.
@@ -28,7 +30,14 @@ QString pathFor(const QString &programFolder, const QString &serverName);
 // Replaces the file (see StoredFile::write); an empty text on success, otherwise what
 // went wrong.
 QString save(const QString &path, const QStringList &messages);
-// nullopt when the file is missing or unreadable.
+// What reading a server's file found; messages only with Read.
+struct Loaded {
+    enum class Status { Read, Missing, Unreadable, TooLarge };
+    Status status = Status::Missing;
+    QStringList messages;
+};
+Loaded read(const QString &path);
+// The messages; nullopt when the file is missing, unreadable or too large.
 std::optional<QStringList> load(const QString &path);
 
 } // namespace AutoMsgFile

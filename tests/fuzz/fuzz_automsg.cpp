@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as an auto-message file. Checks that the reader never finds more
-// messages than the bytes allow, and that messages without a double quote (which the
-// record format cannot carry) survive being written and read back unchanged.
+// messages than the bytes allow, that no message it gives holds a control character, and
+// that messages without a double quote (which the record format cannot carry) survive
+// being written and read back unchanged.
 #include "automsg/automsgfile.h"
 
 #include <cstddef>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QStringList quoteFree;
     for (const QString &message : *messages) {
         characters += message.size();
+        // Nothing that would reach the players as garbage.
+        for (const QChar c : message)
+            FUZZ_CHECK(c.category() != QChar::Other_Control);
         if (!message.contains(QLatin1Char('"')))
             quoteFree.append(message);
     }

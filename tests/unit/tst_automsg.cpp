@@ -6,6 +6,7 @@
 #include "automsg/automessages.h"
 #include "automsg/automsgfile.h"
 #include "automsg/schedule.h"
+#include "storage/storedfile.h"
 #include "support/fakeclock.h"
 #include "support/fakedialogs.h"
 #include "support/profilefixtures.h"
@@ -151,13 +152,29 @@ void TestAutoMsg::notFoundCreatesTheDefault() {
 void TestAutoMsg::unreadableFileIsKeptAside_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("badTaken");
-    QTest::newRow("three header lines") << QByteArray("\"\"\r\n\"x\"\r\n\"y\"\r\n") << false;
-    QTest::newRow("empty, .bad already taken") << QByteArray() << true;
+    QTest::addColumn<QString>("why");
+    const QString unreadable = "AutoMessages for Office could not be read.";
+    const QByteArray header = AutoMsgFile::encode({});
+    QTest::newRow("three header lines")
+        << QByteArray("\"\"\r\n\"x\"\r\n\"y\"\r\n") << false << unreadable;
+    QTest::newRow("empty, .bad already taken") << QByteArray() << true << unreadable;
+    // Text that would reach the players as garbage.
+    QTest::newRow("control character in a message")
+        << header + "\"hello\"\r\n\"ring \x07 ring\"\r\n"
+        << false << unreadable;
+    QTest::newRow("a message running over two lines")
+        << header + "\"no closing quote\r\n\"next\"\r\n"
+        << false << unreadable;
+    QTest::newRow("over the read cap")
+        << header + "\"" + QByteArray(StoredFile::kMaxBytes, 'x') + "\"\r\n"
+        << false
+        << "AutoMessages for Office could not be read: the file is too large (over 1 MiB).";
 }
 
 void TestAutoMsg::unreadableFileIsKeptAside() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, badTaken);
+    QFETCH(QString, why);
     FileFixture f;
     QVERIFY(writeFile(f.path("Office.varn"), bytes));
     if (badTaken)
@@ -170,9 +187,12 @@ void TestAutoMsg::unreadableFileIsKeptAside() {
     if (badTaken)
         QCOMPARE(readFile(f.path("Office.varn.bad")), QByteArray("older"));
     QCOMPARE(f.dialogs.messages.size(), 1);
-    QVERIFY2(
-        f.dialogs.messages[0].text.endsWith("\r\nThe unreadable file was kept as " + kept + "."),
-        qPrintable(f.dialogs.messages[0].text));
+    // The box says what was wrong, never that a file standing there was not found.
+    QCOMPARE(f.dialogs.messages[0].text, why +
+                                             "\r\nVARN Sentrel will generate a new file for "
+                                             "'Office'\r\nThe unreadable file was kept as " +
+                                             kept + ".");
+    QCOMPARE(f.dialogs.messages[0].title, QString("VARN - Sentrel Error"));
     QCOMPARE(f.list.messages(), AutoMsgFile::defaultMessages());
     QCOMPARE(AutoMsgFile::load(f.path("Office.varn")), AutoMsgFile::defaultMessages());
 }
