@@ -246,6 +246,8 @@ void TestSettingsUi::textEdits_data() {
                              << QString() << false << "45";
     QTest::newRow("letters dropped") << 0 << 0 << "4x-.5" << QStringList{"admin.TimeLimit 2700;0;0"}
                                      << QString() << false << "45";
+    QTest::newRow("upper bound") << 0 << 0 << "240" << QStringList{"admin.TimeLimit 14400;0;0"}
+                                 << QString() << false << "240";
     QTest::newRow("out of range") << 0 << 0 << "241" << QStringList{}
                                   << "Please Enter a range between 0 and 240" << true << "30";
     QTest::newRow("zero at lower bound")
