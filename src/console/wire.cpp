@@ -100,6 +100,7 @@ ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed
             }
             m_count = count;
             m_keptBytes = 0;
+            m_keepLimit = m_nextKeepLimit;
             m_reply = Reply{};
             m_reply.announced = count;
             m_reply.strings.reserve(count);
@@ -117,7 +118,7 @@ ReplyDecoder::Status ReplyDecoder::feed(QByteArrayView data, qsizetype &consumed
                 break;
             }
             m_remaining = length;
-            m_keep = length <= kMaxKeptString;
+            m_keep = length <= m_keepLimit;
             // Skipped strings are not held, so only the kept ones count towards the cap.
             if (m_keep && length > kMaxReplyBytes - m_keptBytes) {
                 m_stage = Stage::Broken;
@@ -165,10 +166,15 @@ Reply ReplyDecoder::inProgress() const {
     return out;
 }
 
+void ReplyDecoder::setKeepLimit(qint32 limit) {
+    m_nextKeepLimit = std::clamp<qint32>(limit, 0, kMaxReplyBytes);
+}
+
 void ReplyDecoder::reset() {
     m_stage = Stage::Count;
     m_intFill = 0;
     m_count = m_remaining = m_keptBytes = 0;
+    m_keepLimit = m_nextKeepLimit = kMaxKeptString;
     m_keep = true;
     m_current = QByteArray();
     m_reply = Reply{};

@@ -15,14 +15,15 @@ inline constexpr char kHeader[] = "ConsoleMessage 0";
 inline constexpr int kHeaderLength = 16;
 inline constexpr quint8 kLoginAccepted = 0x01;
 
-// Reply strings longer than this are skipped instead of kept.
+// Reply strings longer than this are skipped instead of kept, unless the reply is a
+// listing read with a larger limit (ReplyDecoder::setKeepLimit).
 inline constexpr qint32 kMaxKeptString = 32767;
 // Beyond these a reply is not a reply but a broken or hostile stream.
 inline constexpr qint32 kMaxReplyStrings = 4096;
 inline constexpr qint32 kMaxSkippedString = 16 * 1024 * 1024;
-// The bytes one reply may keep across all its strings. A banlist of thousands of
-// addresses needs a few hundred KiB; without this bound kMaxReplyStrings strings of
-// kMaxKeptString bytes would be held, over 130 MB.
+// The bytes one reply may keep across all its strings, and the longest string a listing
+// may keep. A banlist of thousands of addresses needs a few hundred KiB; without this
+// bound kMaxReplyStrings strings of kMaxKeptString bytes would be held, over 130 MB.
 inline constexpr qint32 kMaxReplyBytes = 4 * 1024 * 1024;
 
 // The no-output reply: exactly one NUL, the server's answer to a command that prints
@@ -48,7 +49,8 @@ inline QByteArray EncodeCommand(const QString &command) {
 }
 
 // One decoded reply packet. Each string keeps its bytes as sent, trailing NUL included.
-// A string longer than kMaxKeptString is read past and left empty, and `oversize` set.
+// A string longer than the decoder's keep limit is read past and left empty, and
+// `oversize` set.
 struct Reply {
     QList<QByteArray> strings;
     // Index of the first string that was too long to keep; -1 when none was.
@@ -73,7 +75,12 @@ public:
     // the decoder stays invalid until reset().
     Status feed(QByteArrayView data, qsizetype &consumed);
     Reply take();
+    // Back to the start of a reply, with the keep limit at kMaxKeptString.
     void reset();
+    // The longest string kept in the replies that start from now on (a reply under way
+    // keeps its limit); clamped to 0 .. kMaxReplyBytes. Longer strings are read past as
+    // oversize. The cap on a whole reply's kept bytes holds whatever the limit.
+    void setKeepLimit(qint32 limit);
     // True while part of a reply has been read.
     bool midReply() const { return m_stage != Stage::Count || m_intFill > 0; }
     // What has been read of the reply in progress: the strings finished so far.
@@ -93,6 +100,8 @@ private:
     qint32 m_count = 0;
     qint32 m_remaining = 0;
     qint32 m_keptBytes = 0;
+    qint32 m_keepLimit = kMaxKeptString;
+    qint32 m_nextKeepLimit = kMaxKeptString;
     bool m_keep = true;
     QByteArray m_current;
     Reply m_reply;

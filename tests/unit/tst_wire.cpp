@@ -64,6 +64,9 @@ private slots:
     void decodeCases();
     void oversizeStringIsSkippedInStep();
     void absurdLengthsAreRejectedBeforeBuffering();
+    void keepLimit_data();
+    void keepLimit();
+    void keepLimitChangesFromTheNextReply();
 };
 
 void TestWire::workedExample() {
@@ -249,6 +252,67 @@ void TestWire::absurdLengthsAreRejectedBeforeBuffering() {
     const Wire::Reply reply = decoder.take();
     QVERIFY(reply.oversize());
     QVERIFY(reply.strings[0].isEmpty());
+}
+
+void TestWire::keepLimit_data() {
+    QTest::addColumn<qint32>("limit"); // 0: the decoder's own
+    QTest::addColumn<qint32>("length");
+    QTest::addColumn<bool>("kept");
+    const qint32 cap = Wire::kMaxReplyBytes;
+    QTest::newRow("usual limit, longest kept") << 0 << Wire::kMaxKeptString << true;
+    QTest::newRow("usual limit, one byte more") << 0 << Wire::kMaxKeptString + 1 << false;
+    QTest::newRow("listing as long as the reply cap") << cap << cap << true;
+    QTest::newRow("listing one byte over the cap") << cap << cap + 1 << false;
+    QTest::newRow("a limit past the cap is the cap") << qint32(0x7fffffff) << cap + 1 << false;
+}
+
+void TestWire::keepLimit() {
+    QFETCH(qint32, limit);
+    QFETCH(qint32, length);
+    QFETCH(bool, kept);
+    const QByteArray listing(length, 'b');
+    const QByteArray stream = replyPacket({listing}) + replyPacket({"ok"});
+    ReplyDecoder decoder;
+    if (limit)
+        decoder.setKeepLimit(limit);
+    QList<Wire::Reply> replies;
+    for (qsizetype at = 0; at < stream.size();) {
+        qsizetype used = 0;
+        const QByteArrayView piece =
+            QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at));
+        const auto status = decoder.feed(piece, used);
+        QVERIFY(status != ReplyDecoder::Status::Invalid);
+        at += used;
+        if (status == ReplyDecoder::Status::Complete)
+            replies.append(decoder.take());
+    }
+    // Kept or read past, the stream stays in step.
+    QCOMPARE(replies.size(), 2);
+    QCOMPARE(replies[0].oversize(), !kept);
+    QCOMPARE(replies[0].strings.value(0), kept ? listing : QByteArray());
+    QCOMPARE(replies[1].strings, QList<QByteArray>{"ok"});
+}
+
+void TestWire::keepLimitChangesFromTheNextReply() {
+    const QByteArray longer(Wire::kMaxKeptString + 1, 'x');
+    const QByteArray stream = replyPacket({longer}) + replyPacket({longer});
+    ReplyDecoder decoder;
+    qsizetype used = 0;
+    QCOMPARE(decoder.feed(QByteArrayView(stream).first(100), used), ReplyDecoder::Status::NeedMore);
+    // Raised while the first reply is under way: that one keeps the usual limit.
+    decoder.setKeepLimit(Wire::kMaxReplyBytes);
+    QCOMPARE(decoder.feed(QByteArrayView(stream).sliced(100), used),
+             ReplyDecoder::Status::Complete);
+    QVERIFY(decoder.take().oversize());
+    const qsizetype second = replyPacket({longer}).size();
+    QCOMPARE(decoder.feed(QByteArrayView(stream).last(second), used),
+             ReplyDecoder::Status::Complete);
+    QCOMPARE(decoder.take().strings, QList<QByteArray>{longer});
+    // reset() goes back to the usual limit.
+    decoder.reset();
+    QCOMPARE(decoder.feed(QByteArrayView(stream).last(second), used),
+             ReplyDecoder::Status::Complete);
+    QVERIFY(decoder.take().oversize());
 }
 
 QTEST_GUILESS_MAIN(TestWire)
