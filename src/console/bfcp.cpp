@@ -137,6 +137,7 @@ void BFCP::resetStream() {
     m_repliesRead = 0;
     m_wanted.reset();
     m_wantedReply.reset();
+    m_listingReply.reset();
     m_replyArrived = false;
 }
 
@@ -223,6 +224,8 @@ void BFCP::consumeStream(QByteArrayView data) {
         if (m_repliesRead >= m_packetsSent && !m_decoder.midReply())
             return;
         qsizetype used = 0;
+        m_decoder.setKeepLimit(m_listingReply == m_repliesRead ? Wire::kMaxReplyBytes
+                                                               : Wire::kMaxKeptString);
         const auto status = m_decoder.feed(data, used);
         data = data.sliced(used);
         if (status == Wire::ReplyDecoder::Status::NeedMore)
@@ -430,6 +433,23 @@ QCoro::Task<QStringList> BFCP::SendCommand(QString command) {
     if (strings.isEmpty())
         co_return QStringList();
     co_return Cp1252::decode(strings.last()).split(QLatin1Char('\n'));
+}
+
+QCoro::Task<BFCP::Listing> BFCP::SendListing(QString command) {
+    m_abort = false;
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
+    if (!turn)
+        co_return Listing{};
+    qCDebug(lcConsole) << "send listing" << command;
+    m_listingReply = m_packetsSent;
+    const auto reply = co_await exchange(Wire::EncodeCommand(command), turn.generation());
+    // A reply cut short is no listing: what arrived may stop anywhere.
+    if (!reply || !reply->complete || reply->strings.isEmpty())
+        co_return Listing{};
+    if (reply->oversize())
+        co_return Listing{Listing::Status::TooLong, QString()};
+    co_return Listing{Listing::Status::Read, Cp1252::decode(reply->strings.last())};
 }
 
 QCoro::Task<bool> BFCP::isLoggedIn() {

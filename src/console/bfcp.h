@@ -73,6 +73,18 @@ public:
     // One command written in five pieces; the lines of the last reply string.
     QCoro::Task<QStringList> SendCommand(QString command);
 
+    // The reply to a listing command (the map list, the banlist), whose one string may be
+    // far longer than a reply string usually is: it is kept up to Wire::kMaxReplyBytes.
+    struct Listing {
+        enum class Status { Read, TooLong, NoReply };
+        Status status = Status::NoReply;
+        // With Read: the reply text, trailing NUL included.
+        QString text;
+    };
+    // One listing command. TooLong when the reply came whole but its string is over the
+    // cap (it was read past, the session stays in step); NoReply when no whole reply came.
+    QCoro::Task<Listing> SendListing(QString command);
+
     // Set by Disconnect; cleared by Connect, Login, SendCommand and SendCommand2. While
     // it is set SendCommandEx fails at once.
     bool abortFlag() const { return m_abort; }
@@ -146,6 +158,8 @@ private:
     quint64 m_repliesRead = 0;
     std::optional<quint64> m_wanted;
     std::optional<Wire::Reply> m_wantedReply;
+    // The number of the reply that answers a listing command, read with its larger limit.
+    std::optional<quint64> m_listingReply;
 };
 
 // Renews the session: disconnects, connects to the stored host and port and logs in with

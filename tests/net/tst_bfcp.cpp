@@ -50,6 +50,8 @@ private slots:
     void lyingCountClosesTheConnection_data();
     void lyingCountClosesTheConnection();
     void oversizeStringKeepsTheStreamInStep();
+    void listings_data();
+    void listings();
     void concurrentCallersAreServedInTurn();
     void disconnectEndsWaitingExchanges();
     void abortFlagRules();
@@ -259,6 +261,48 @@ void TestBfcp::oversizeStringKeepsTheStreamInStep() {
     };
     QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("big"))).isEmpty());
     QVERIFY(QCoro::waitFor(f.session.SendCommandEx(QStringList{QStringLiteral("big")})).isEmpty());
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("small"))), nul("ok"));
+    QVERIFY(f.session.isConnected());
+}
+
+void TestBfcp::listings_data() {
+    using Status = BFCP::Listing::Status;
+    QTest::addColumn<qint32>("length"); // of the listing's string, its NUL included
+    QTest::addColumn<int>("closeAfter");
+    QTest::addColumn<Status>("status");
+    const qint32 cap = Wire::kMaxReplyBytes;
+    QTest::newRow("longer than a usual reply string") << 40000 << -1 << Status::Read;
+    QTest::newRow("as long as the cap on a whole reply") << cap << -1 << Status::Read;
+    QTest::newRow("one byte over the cap") << cap + 1 << -1 << Status::TooLong;
+    QTest::newRow("no strings") << 0 << -1 << Status::NoReply;
+    QTest::newRow("cut off mid-reply") << 40000 << 20000 << Status::NoReply;
+}
+
+void TestBfcp::listings() {
+    QFETCH(qint32, length);
+    QFETCH(int, closeAfter);
+    QFETCH(BFCP::Listing::Status, status);
+    const QByteArray listing = QByteArray(std::max(length - 1, 0), 'a') + '\0';
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [&](const ScriptedConsole::Packet &p) {
+        const QString command = p.commands.value(0);
+        if (command == QLatin1String("list"))
+            return ScriptedConsole::reply(length ? QList<QByteArray>{listing}
+                                                 : QList<QByteArray>{});
+        if (command == QLatin1String("big"))
+            return ScriptedConsole::reply({QByteArray(40000, 'x')});
+        return ScriptedConsole::reply({QByteArray("ok\0", 3)});
+    };
+    f.server.closeAfterBytes = closeAfter;
+    const BFCP::Listing got = QCoro::waitFor(f.session.SendListing(QStringLiteral("list")));
+    QCOMPARE(got.status, status);
+    QCOMPARE(got.text,
+             status == BFCP::Listing::Status::Read ? QString::fromLatin1(listing) : QString());
+    if (closeAfter >= 0)
+        return;
+    // The session stays in step, and the next command's reply has the usual limit again.
+    QVERIFY(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("big"))).isEmpty());
     QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("small"))), nul("ok"));
     QVERIFY(f.session.isConnected());
 }
