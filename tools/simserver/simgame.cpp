@@ -168,7 +168,7 @@ QString SimGame::pickAddress() {
                                .arg(m_random.range(0, 255))
                                .arg(m_random.range(1, 254))
                                .arg(m_random.range(1, 254));
-        if (taken.contains(ip) || m_bans.contains(ip))
+        if (taken.contains(ip) || m_banned.contains(ip))
             continue;
         return ip + QLatin1Char(':') + QString::number(m_random.range(1024, 65535));
     }
@@ -385,12 +385,16 @@ bool SimGame::ban(const QString &address) {
     const auto ip = parseAddress(address);
     if (!ip)
         return false;
-    if (!m_bans.contains(*ip))
+    if (!m_banned.contains(*ip)) {
+        m_banned.insert(*ip);
         m_bans.append(*ip);
+    }
     return true;
 }
 
 void SimGame::unban(const QString &address) {
     const auto ip = parseAddress(address);
-    m_bans.removeAll(ip ? *ip : address);
+    const QString entry = ip ? *ip : address;
+    if (m_banned.remove(entry))
+        m_bans.removeAll(entry);
 }

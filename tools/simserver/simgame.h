@@ -5,6 +5,7 @@
 #include "simsettings.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,7 +83,10 @@ public:
     // Takes "a.b.c.d" or "a.b.c.d:port"; false when the text is no IPv4 address.
     bool ban(const QString &address);
     void unban(const QString &address);
-    void clearBans() { m_bans.clear(); }
+    void clearBans() {
+        m_bans.clear();
+        m_banned.clear();
+    }
     // The IPv4 part of "a.b.c.d[:port]", or nothing when it is not one.
     static std::optional<QString> parseAddress(const QString &text);
 
@@ -130,5 +134,7 @@ private:
 
     SimSettings m_settings;
     QStringList m_bans;
+    // The same addresses, for a quick look-up in a banlist of hundreds of thousands.
+    QSet<QString> m_banned;
     QStringList m_chat;
 };
