@@ -35,12 +35,32 @@ BanEntry BanlistModel::completed(BanEntry entry) const {
     return entry;
 }
 
+QString BanlistModel::heading() const {
+    switch (m_coverage) {
+    case Coverage::NotRead:
+        return QStringLiteral("Banlist: (not read)");
+    case Coverage::TooLong:
+        return QStringLiteral("Banlist: (too long to show)");
+    case Coverage::Read:
+        break;
+    }
+    return m_entries.isEmpty() ? QStringLiteral("Banlist: (Empty)") : QStringLiteral("Banlist:");
+}
+
 void BanlistModel::setEntries(const QList<BanEntry> &entries) {
     beginResetModel();
+    m_coverage = Coverage::Read;
     m_entries.clear();
     m_entries.reserve(entries.size());
     for (const BanEntry &entry : entries)
         m_entries.append(completed(entry));
+    endResetModel();
+}
+
+void BanlistModel::setUnshown(Coverage why) {
+    beginResetModel();
+    m_coverage = why;
+    m_entries.clear();
     endResetModel();
 }
 

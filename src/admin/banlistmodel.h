@@ -31,12 +31,24 @@ QList<BanEntry> banEntriesFor(const QList<QStringList> &rows);
 // With notes set, every entry that comes in is completed from them: a row whose name
 // is empty gets the name the record knows for its address (the port aside), and the
 // reason and time of that ban, which the row's tooltip shows.
+//
+// The model also knows how much of the server's banlist its rows stand for: all of it
+// once a reply was read (or the list was cleared on the server), nothing known while no
+// reply was read, or a list too long to show. Rows added or removed by the banlist
+// actions leave that as it is.
 class BanlistModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Address, PlayerName, ColumnCount };
+    enum class Coverage { NotRead, TooLong, Read };
 
     explicit BanlistModel(QObject *parent = nullptr);
+
+    Coverage coverage() const { return m_coverage; }
+    // The caption over the grid: "Banlist:" over rows read from the server, "Banlist:
+    // (Empty)" only for a list read and empty, otherwise "Banlist: (not read)" or
+    // "Banlist: (too long to show)".
+    QString heading() const;
 
     const QList<BanEntry> &entries() const { return m_entries; }
     // The entry of a row; an empty one for a row that does not exist.
@@ -46,10 +58,14 @@ public:
     // The notes must outlive the model or be taken back with nullptr.
     void setNotes(const BanNotes *notes) { m_notes = notes; }
 
+    // The whole banlist, as read from the server.
     void setEntries(const QList<BanEntry> &entries);
+    // No rows, and why: the banlist was not read (NotRead) or is too long to show.
+    void setUnshown(Coverage why);
     void append(const BanEntry &entry);
     // False, and nothing changes, for a row that does not exist.
     bool removeEntry(int row);
+    // The server's banlist was cleared: no rows, and that is the whole list.
     void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -61,4 +77,5 @@ private:
 
     QList<BanEntry> m_entries;
     const BanNotes *m_notes = nullptr;
+    Coverage m_coverage = Coverage::NotRead;
 };

@@ -73,10 +73,6 @@ QList<QStringList> parseBanlist(const QString &reply) {
     return rows;
 }
 
-QString banlistHeading(int rowCount) {
-    return rowCount > 0 ? QStringLiteral("Banlist:") : QStringLiteral("Banlist: (Empty)");
-}
-
 QString retrievalHeader(const QTime &now, const QString &mapName) {
     return kCrLf + kCrLf + now.toString(QStringLiteral("hh:mm")) + QLatin1Char(' ') + mapName +
            QStringLiteral(" Retrieving Settings") + kCrLf;

@@ -21,10 +21,10 @@
 //     const QStringList second = co_await session.SendCommandEx(secondQueryBatch());
 //     if (!storeSecondBatchReplies(values, second)) fail;
 //     log(pageLog(values, MiscPage) + pageLog(values, VotePage));
-//     const QString mapReply = co_await session.SendCommand2(kListMapsCommand);
-//     maps = parseMapList(mapReply);
-//     const QString banReply = co_await session.SendCommand2(kListBansCommand);
-//     bans = parseBanlist(banReply);
+//     const BFCP::Listing mapReply = co_await session.SendListing(kListMapsCommand);
+//     maps = parseMapList(mapReply.text);       // no reply: fail; too long: no maps
+//     const BFCP::Listing banReply = co_await session.SendListing(kListBansCommand);
+//     bans = parseBanlist(banReply.text);       // no reply: fail; too long: said so
 //     then the rules query (roundcount.h)
 namespace Settings {
 
@@ -35,6 +35,10 @@ inline constexpr char kListBansCommand[] = "admin.listBannedAddresses";
 inline constexpr char kRetrievingCaption[] = "Retrieving Admin Settings";
 // Logged, after a line break, when the retrieval cannot reconnect or fails later.
 inline constexpr char kRetrieveFailedLine[] = "> Unable to Retrieve Settings";
+// Logged, after a line break, for a list whose reply is over the cap on a whole reply;
+// the retrieval goes on without it.
+inline constexpr char kMapListTooLongLine[] = "> Map list: (too long to show)";
+inline constexpr char kBanlistTooLongLine[] = "> Banlist: (too long to show)";
 
 // Thirteen queries each: the Server queries then the FF queries; the Misc queries then
 // the Voting queries. Nothing else goes in: an empty command is no console command, and
@@ -60,8 +64,6 @@ QStringList parseMapList(const QString &reply);
 // was printed, cut into cells at tab characters; the text after the last LF is not a
 // line. The first cell is the address exactly as the server wrote it.
 QList<QStringList> parseBanlist(const QString &reply);
-// "Banlist:" over a list with rows, "Banlist: (Empty)" over none.
-QString banlistHeading(int rowCount);
 
 // The console log: a blank line and "hh:mm MAP Retrieving Settings", then per queried
 // row "> variable" and the reply on the next line (each preceded by a line break, the

@@ -25,9 +25,7 @@ BanlistMenu::BanlistMenu(MapsTab &tab, PlayerActions &actions, QObject *parent)
 }
 
 void BanlistMenu::updateLabel() {
-    m_tab.banlistLabel()->setText(m_tab.banlistModel()->isEmpty()
-                                      ? QStringLiteral("Banlist: (Empty)")
-                                      : QStringLiteral("Banlist:"));
+    m_tab.banlistLabel()->setText(m_tab.banlistModel()->heading());
 }
 
 bool BanlistMenu::flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos,

@@ -231,15 +231,17 @@ QCoro::Task<QStringList> SettingsEditor::sendBatch(QStringList commands) {
     co_return replies;
 }
 
-QCoro::Task<QString> SettingsEditor::sendOne(QString command) {
+QCoro::Task<BFCP::Listing> SettingsEditor::sendListing(QString command) {
     QPointer<SettingsEditor> self(this);
     BFCP *console = m_context.BfCon();
-    QString reply = co_await console->SendCommand2(command);
-    if (self && reply.isEmpty() && !m_reconnected && !sessionGone() && !console->isConnected()) {
+    BFCP::Listing reply = co_await console->SendListing(command);
+    // A listing only reads, so asking again after a renewal changes nothing on the server.
+    if (self && reply.status == BFCP::Listing::Status::NoReply && !m_reconnected &&
+        !sessionGone() && !console->isConnected()) {
         m_reconnected = true;
         const bool renewed = co_await ReconnectConsole(console);
         if (renewed && self && !sessionGone())
-            reply = co_await console->SendCommand2(command);
+            reply = co_await console->SendListing(command);
     }
     co_return reply;
 }
@@ -256,7 +258,8 @@ QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
     log(Settings::retrievalHeader(m_context.clock()->localTime().time(),
                                   m_context.serverStatus().MapName));
     fillMapList({});
-    fillBanlist({});
+    // Until its reply is read the banlist is not known, whatever it showed before.
+    m_context.banlist()->setUnshown(BanlistModel::Coverage::NotRead);
     setPageButtonsEnabled(false);
 
     BFCP *console = m_context.BfCon();
@@ -293,24 +296,33 @@ QCoro::Task<bool> SettingsEditor::RetrieveServerState() {
     log(Settings::pageLog(m_values, Settings::VotePage));
     m_admin.cmdAdminSettings(Settings::VotePage)->setEnabled(true);
 
-    const QString mapReply = co_await sendOne(QString::fromLatin1(Settings::kListMapsCommand));
+    // No reply means the console was lost: an empty list shown for it would say that the
+    // server has no maps or no bans. A list too long to show is said so, and the rest of
+    // what was read stays usable.
+    using Listing = BFCP::Listing;
+    const Listing maps = co_await sendListing(QString::fromLatin1(Settings::kListMapsCommand));
     if (!self)
         co_return false;
-    // A reply carries at least its NUL: no text at all means the console was lost, and
-    // an empty list shown for it would say that the server has no maps or no bans.
-    if (mapReply.isEmpty()) {
+    if (maps.status == Listing::Status::NoReply) {
         failRetrieval();
         co_return false;
     }
-    fillMapList(Settings::parseMapList(mapReply));
-    const QString banReply = co_await sendOne(QString::fromLatin1(Settings::kListBansCommand));
+    if (maps.status == Listing::Status::TooLong)
+        log(kCrLf + QString::fromLatin1(Settings::kMapListTooLongLine));
+    fillMapList(Settings::parseMapList(maps.text));
+    const Listing bans = co_await sendListing(QString::fromLatin1(Settings::kListBansCommand));
     if (!self)
         co_return false;
-    if (banReply.isEmpty()) {
+    if (bans.status == Listing::Status::NoReply) {
         failRetrieval();
         co_return false;
     }
-    fillBanlist(Settings::parseBanlist(banReply));
+    if (bans.status == Listing::Status::TooLong) {
+        log(kCrLf + QString::fromLatin1(Settings::kBanlistTooLongLine));
+        m_context.banlist()->setUnshown(BanlistModel::Coverage::TooLong);
+    } else {
+        fillBanlist(Settings::parseBanlist(bans.text));
+    }
 
     setPageButtonsEnabled(true);
     leaveBusy();
@@ -323,8 +335,8 @@ void SettingsEditor::fillMapList(const QStringList &maps) {
 }
 
 void SettingsEditor::fillBanlist(const QList<QStringList> &rows) {
+    // The heading over the grid follows the model (see BanlistModel::heading).
     m_context.banlist()->setEntries(banEntriesFor(rows));
-    m_maps.banlistLabel()->setText(Settings::banlistHeading(int(rows.size())));
 }
 
 QCoro::Task<> SettingsEditor::cmdAdminSettings_Click(int page, bool mayRetry) {

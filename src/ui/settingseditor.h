@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/bfcp.h"
 #include "settings/settingsvalues.h"
 
 #include <QCoro/QCoroTask>
@@ -76,7 +77,7 @@ private:
     void updateApplyCancel();
     void showHelp(int row);
     QCoro::Task<QStringList> sendBatch(QStringList commands);
-    QCoro::Task<QString> sendOne(QString command);
+    QCoro::Task<BFCP::Listing> sendListing(QString command);
     bool sessionGone() const;
 
     // The two lists of the Maps/Bans tab.

@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const QStringList &row : rows)
         rebuilt += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
     FUZZ_CHECK(rebuilt == reply.first(reply.lastIndexOf(QLatin1Char('\n')) + 1));
-    FUZZ_CHECK(Settings::banlistHeading(int(rows.size())) ==
-               (rows.isEmpty() ? QLatin1String("Banlist: (Empty)") : QLatin1String("Banlist:")));
 
     BanlistModel model;
     model.setEntries(banEntriesFor(rows));
     FUZZ_CHECK(model.rowCount() == rows.size() && model.isEmpty() == rows.isEmpty());
+    FUZZ_CHECK(model.heading() ==
+               (rows.isEmpty() ? QLatin1String("Banlist: (Empty)") : QLatin1String("Banlist:")));
     for (int row = 0; row < model.rowCount(); ++row) {
         const BanEntry e = model.entry(row);
         FUZZ_CHECK(e.address == rows[row].value(0) && e.playerName == rows[row].value(1));
@@ -60,5 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(model.rowCount() == left - 1);
     }
     FUZZ_CHECK(model.isEmpty());
+    // Emptied by removals, the list read is still known, and known to be empty.
+    FUZZ_CHECK(model.heading() == QLatin1String("Banlist: (Empty)"));
     return 0;
 }

@@ -4,6 +4,7 @@
 // retrieval that meets a closed or lost connection.
 
 #include "console/bfcp.h"
+#include "console/wire.h"
 #include "server/servercontext.h"
 #include "settings/catalogue.h"
 #include "settings/retrieval.h"
@@ -199,6 +200,8 @@ private slots:
     void pressOnCaptionEditsValueAndLeftStays();
 
     void startFillsEveryPageMapsAndBans();
+    void banlistReplies_data();
+    void banlistReplies();
     void applyAcceptedAndRefused();
     void applyWithoutChangesAndCancel();
     void applyOnLostConnectionAsks();
@@ -505,6 +508,80 @@ void TestSettingsUi::startFillsEveryPageMapsAndBans() {
     QCOMPARE(rig.maps()->banlistModel()->rowCount(), 0);
     QCOMPARE(rig.maps()->banlistLabel()->text(), QStringLiteral("Banlist: (Empty)"));
     QCOMPARE(rig.window->currentTab(), int(form1::MapsTabIndex));
+}
+
+namespace {
+
+// Bans `count` distinct addresses on the server, or, with count -1, as many as it takes
+// for the banlist reply to pass the cap on a whole reply. Returns the reply's length.
+qint64 banMany(SimGame &game, int count) {
+    qint64 listing = 0;
+    for (int i = 0; count < 0 ? listing <= Wire::kMaxReplyBytes : i < count; ++i) {
+        const QString address =
+            QStringLiteral("198.%1.%2.%3").arg(18 + i / 65536).arg(i / 256 % 256).arg(i % 256);
+        if (!game.ban(address))
+            return -1;
+        listing += address.size() + 1;
+    }
+    return listing;
+}
+
+} // namespace
+
+void TestSettingsUi::banlistReplies_data() {
+    QTest::addColumn<int>("bans"); // -1: more than the cap on a whole reply holds
+    QTest::addColumn<bool>("replyLost");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("3,000 bans") << 3000 << false << "Banlist:" << true;
+    QTest::newRow("over the cap on a whole reply")
+        << -1 << false << "Banlist: (too long to show)" << true;
+    QTest::newRow("empty") << 0 << false << "Banlist: (Empty)" << true;
+    QTest::newRow("reply lost") << 2 << true << "Banlist: (not read)" << false;
+}
+
+void TestSettingsUi::banlistReplies() {
+    QFETCH(int, bans);
+    QFETCH(bool, replyLost);
+    QFETCH(QString, heading);
+    QFETCH(bool, read);
+    ServerRig rig;
+    SimGame &game = rig.sim.game();
+    game.clearBans();
+    const qint64 listing = banMany(game, bans);
+    // 3,000 addresses are more than one usual reply string holds.
+    QVERIFY(bans <= 2 || listing > Wire::kMaxKeptString);
+    const int rows = heading == QLatin1String("Banlist:") ? bans : 0;
+    QVERIFY(rig.start());
+    if (replyLost) {
+        // Read once; then the banlist's reply is cut off, also after the one renewal.
+        rig.whenServerReceives(QString::fromLatin1(kListBansCommand), [&rig] {
+            SimFaults faults = rig.sim.faults();
+            faults.dropMidReply = true;
+            rig.sim.setFaults(faults);
+        });
+        QVERIFY(!rig.retrieve());
+    }
+
+    QCOMPARE(rig.maps()->banlistModel()->rowCount(), rows);
+    QCOMPARE(rig.maps()->banlistLabel()->text(), heading);
+    QCOMPARE(rig.log().contains(QLatin1String("> Unable to Retrieve Settings")), !read);
+    QCOMPARE(rig.log().contains(QLatin1String("\n> Banlist: (too long to show)")), bans < 0);
+    if (!read)
+        return;
+    if (rows > 0)
+        QCOMPARE(rig.maps()->banlistModel()->entry(rows - 1).address, game.banList().last());
+    // Everything else was read, and stays usable.
+    QVERIFY(rig.allPagesShow());
+    QCOMPARE(rig.maps()->mapListModel()->rowCount(), game.maps().size());
+    for (int i = 0; i < kPageCount; ++i)
+        QVERIFY(rig.admin()->cmdAdminSettings(i)->isEnabled());
+    QVERIFY(rig.admin()->flexgridAdmin()->isEnabled());
+    QCOMPARE(rig.editor()->model()->page(), int(ServerPage));
+    // The session is in step: the next retrieval reads the same again.
+    QVERIFY(rig.retrieve());
+    QCOMPARE(rig.maps()->banlistLabel()->text(), heading);
+    QCOMPARE(rig.maps()->banlistModel()->rowCount(), rows);
 }
 
 void TestSettingsUi::applyAcceptedAndRefused() {

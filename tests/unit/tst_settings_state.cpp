@@ -292,26 +292,19 @@ void TestSettingsState::mapList() {
 void TestSettingsState::banlist_data() {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QList<QStringList>>("rows");
-    QTest::addColumn<QString>("heading");
-    QTest::newRow("only the NUL") << nul("") << QList<QStringList>{} << "Banlist: (Empty)";
-    QTest::newRow("failed send") << "" << QList<QStringList>{} << "Banlist: (Empty)";
-    QTest::newRow("one line") << nul("10.0.0.5\n") << QList<QStringList>{{"10.0.0.5"}}
-                              << "Banlist:";
-    QTest::newRow("kept as printed")
-        << nul("10.0.0.5\n 10.0.0.6:14567 \n")
-        << QList<QStringList>{{"10.0.0.5"}, {" 10.0.0.6:14567 "}} << "Banlist:";
+    QTest::newRow("only the NUL") << nul("") << QList<QStringList>{};
+    QTest::newRow("one line") << nul("10.0.0.5\n") << QList<QStringList>{{"10.0.0.5"}};
+    QTest::newRow("kept as printed") << nul("10.0.0.5\n 10.0.0.6:14567 \n")
+                                     << QList<QStringList>{{"10.0.0.5"}, {" 10.0.0.6:14567 "}};
     QTest::newRow("tab starts a cell")
-        << nul("10.0.0.5\tBob\n") << QList<QStringList>{{"10.0.0.5", "Bob"}} << "Banlist:";
-    QTest::newRow("no line feed") << nul("10.0.0.5") << QList<QStringList>{} << "Banlist: (Empty)";
+        << nul("10.0.0.5\tBob\n") << QList<QStringList>{{"10.0.0.5", "Bob"}};
+    QTest::newRow("no line feed") << nul("10.0.0.5") << QList<QStringList>{};
 }
 
 void TestSettingsState::banlist() {
     QFETCH(QString, reply);
     QFETCH(QList<QStringList>, rows);
-    QFETCH(QString, heading);
-    const QList<QStringList> parsed = parseBanlist(reply);
-    QCOMPARE(parsed, rows);
-    QCOMPARE(banlistHeading(int(parsed.size())), heading);
+    QCOMPARE(parseBanlist(reply), rows);
 }
 
 void TestSettingsState::applyReplies_data() {
