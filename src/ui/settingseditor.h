@@ -43,8 +43,9 @@ public:
     bool retrieving() const { return m_retrieving; }
 
     // Reads the settings of the four pages, the map list and the banlist, then asks for
-    // the round count. True when everything was read; a failure is logged once and
-    // leaves the window usable.
+    // the round count. True when every reply was read (a list too long to show counts as
+    // read: it is said so in the log and the banlist's heading); a failure is logged once
+    // and leaves the window usable.
     QCoro::Task<bool> RetrieveServerState();
     // The page display. A value that cannot be shown asks whether to read the server's
     // state again; mayRetry false answers that question with No.
