@@ -351,64 +351,101 @@ QCoro::Task<std::optional<Wire::Reply>> BFCP::awaitReply(quint64 index, quint64 
     co_return reply;
 }
 
-QCoro::Task<std::optional<Wire::Reply>> BFCP::exchange(QByteArray packet, quint64 generation) {
+QCoro::Task<BFCP::Received> BFCP::exchange(QByteArray packet, quint64 generation) {
+    Received out;
     if (m_mode != Mode::Open || !sendBytes(packet))
-        co_return std::nullopt;
-    auto reply = co_await awaitReply(m_packetsSent++, generation);
-    co_return reply;
+        co_return out;
+    out.written = true;
+    out.reply = co_await awaitReply(m_packetsSent++, generation);
+    co_return out;
 }
 
-QCoro::Task<std::optional<Wire::Reply>> BFCP::exchangePieces(QList<QByteArray> pieces,
-                                                             quint64 generation) {
+QCoro::Task<BFCP::Received> BFCP::exchangePieces(QList<QByteArray> pieces, quint64 generation) {
+    Received out;
     if (m_mode != Mode::Open)
-        co_return std::nullopt;
+        co_return out;
     for (const QByteArray &piece : pieces)
-        sendBytes(piece);
-    auto reply = co_await awaitReply(m_packetsSent++, generation);
-    co_return reply;
+        out.written = sendBytes(piece) || out.written;
+    if (!out.written)
+        co_return out;
+    out.reply = co_await awaitReply(m_packetsSent++, generation);
+    co_return out;
+}
+
+bool ConsoleReply::confirmed() const {
+    if (!answered() || commands == 0)
+        return false;
+    return std::all_of(texts.begin(), texts.end(), Wire::IsNoOutputReply);
 }
 
 namespace {
 
+ConsoleReply replyOf(bool written, const std::optional<Wire::Reply> &reply, int commands) {
+    ConsoleReply out;
+    out.commands = commands;
+    if (!written)
+        return out;
+    out.reach = ConsoleReply::Reach::Written;
+    if (!reply)
+        return out;
+    for (const QByteArray &string : reply->strings)
+        out.texts.append(Cp1252::decode(string));
+    out.firstSkipped = reply->firstSkipped;
+    if (reply->complete)
+        out.reach = ConsoleReply::Reach::Replied;
+    return out;
+}
+
 // The strings a caller may use: those before the first one too long to keep.
-QList<QByteArray> usableStrings(const Wire::Reply &reply) {
-    return reply.oversize() ? reply.strings.first(reply.firstSkipped) : reply.strings;
+QStringList usableTexts(const ConsoleReply &reply) {
+    return reply.firstSkipped >= 0 ? reply.texts.first(reply.firstSkipped) : reply.texts;
 }
 
 } // namespace
 
-QCoro::Task<QString> BFCP::SendCommand2(QString command) {
+QCoro::Task<ConsoleReply> BFCP::send(QString command) {
     m_abort = false;
     const std::optional<quint64> ticket = co_await acquireTurn();
     Turn turn(this, ticket);
     if (!turn)
-        co_return QString();
+        co_return replyOf(false, std::nullopt, 1);
     qCDebug(lcConsole) << "send" << command;
-    const auto reply = co_await exchange(Wire::EncodeCommand(command), turn.generation());
-    if (!reply)
-        co_return QString();
-    const QList<QByteArray> strings = usableStrings(*reply);
-    co_return strings.isEmpty() ? QString() : Cp1252::decode(strings.last());
+    const Received got = co_await exchange(Wire::EncodeCommand(command), turn.generation());
+    co_return replyOf(got.written, got.reply, 1);
+}
+
+QCoro::Task<ConsoleReply> BFCP::sendBatch(QStringList commands) {
+    const int count = int(commands.size());
+    if (m_abort || commands.isEmpty())
+        co_return replyOf(false, std::nullopt, count);
+    const std::optional<quint64> ticket = co_await acquireTurn();
+    Turn turn(this, ticket);
+    if (!turn)
+        co_return replyOf(false, std::nullopt, count);
+    qCDebug(lcConsole) << "send batch" << commands;
+    const Received got = co_await exchange(Wire::EncodeCommands(commands), turn.generation());
+    co_return replyOf(got.written, got.reply, count);
+}
+
+QCoro::Task<QString> BFCP::SendCommand2(QString command) {
+    const ConsoleReply reply = co_await send(command);
+    // A reply cut off part-way still gives the text of the last string that came whole.
+    const QStringList texts = usableTexts(reply);
+    co_return texts.isEmpty() ? QString() : texts.last();
 }
 
 QCoro::Task<QStringList> BFCP::SendCommandEx(QStringList commands) {
     if (m_abort || commands.isEmpty())
         co_return QStringList();
-    const std::optional<quint64> ticket = co_await acquireTurn();
-    Turn turn(this, ticket);
-    if (!turn)
+    const ConsoleReply reply = co_await sendBatch(commands);
+    // Only a whole reply counts: the strings of one cut off part-way would stand for
+    // values the server never sent.
+    if (reply.reach != ConsoleReply::Reach::Replied || reply.firstSkipped >= 0 ||
+        reply.texts.isEmpty())
         co_return QStringList();
-    qCDebug(lcConsole) << "send batch" << commands;
-    const auto reply = co_await exchange(Wire::EncodeCommands(commands), turn.generation());
-    if (!reply || reply->oversize() || reply->announced == 0)
-        co_return QStringList();
-    QStringList texts;
-    texts.reserve(reply->announced);
-    for (qint32 i = 0; i < reply->announced; ++i) {
-        QString text = i < reply->strings.size() ? Cp1252::decode(reply->strings[i]) : QString();
+    QStringList texts = reply.texts;
+    for (QString &text : texts)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        texts.append(text);
-    }
     co_return texts;
 }
 
@@ -426,13 +463,11 @@ QCoro::Task<QStringList> BFCP::SendCommand(QString command) {
     QList<QByteArray> pieces;
     pieces << count << headerLength << QByteArray(Wire::kHeader, Wire::kHeaderLength) << textLength
            << text;
-    const auto reply = co_await exchangePieces(pieces, turn.generation());
-    if (!reply)
+    const Received got = co_await exchangePieces(pieces, turn.generation());
+    const QStringList texts = usableTexts(replyOf(got.written, got.reply, 1));
+    if (texts.isEmpty())
         co_return QStringList();
-    const QList<QByteArray> strings = usableStrings(*reply);
-    if (strings.isEmpty())
-        co_return QStringList();
-    co_return Cp1252::decode(strings.last()).split(QLatin1Char('\n'));
+    co_return texts.last().split(QLatin1Char('\n'));
 }
 
 QCoro::Task<BFCP::Listing> BFCP::SendListing(QString command) {
@@ -469,29 +504,110 @@ QCoro::Task<bool> BFCP::RenewConnection() {
     co_return accepted;
 }
 
-QCoro::Task<bool> ReconnectConsole(BFCP *session) {
-    session->Disconnect();
-    const bool connected = co_await session->Connect();
+QCoro::Task<bool> BFCP::Reconnect() {
+    if (m_destroying)
+        co_return false;
+    if (m_renewing) {
+        // A second renewal would break off the first one's connection or log-in.
+        const quint64 joined = m_renewals;
+        while (m_renewalsEnded < joined) {
+            if (m_destroying)
+                co_return false;
+            co_await m_waiters.wait();
+        }
+        co_return m_renewed;
+    }
+    m_renewing = true;
+    const quint64 mine = ++m_renewals;
+    const bool renewed = co_await renew();
+    m_renewing = false;
+    m_renewalsEnded = mine;
+    m_renewed = renewed;
+    scheduleWake();
+    co_return renewed;
+}
+
+QCoro::Task<bool> BFCP::renew() {
+    {
+        // The exchange under way ends first: broken off, its command could run on the
+        // server without anyone learning of it.
+        const std::optional<quint64> ticket = co_await acquireTurn();
+        Turn turn(this, ticket);
+    }
+    if (m_destroying)
+        co_return false;
+    Disconnect();
+    const bool connected = co_await Connect();
     if (!connected)
         co_return false;
-    const bool accepted = co_await session->Login();
+    const bool accepted = co_await Login();
     co_return accepted;
 }
 
-QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts) {
+QCoro::Task<bool> ReconnectConsole(BFCP *session) {
+    const bool renewed = co_await session->Reconnect();
+    co_return renewed;
+}
+
+namespace {
+
+QCoro::Task<ConsoleReply> sendPacket(BFCP *session, QStringList commands) {
+    if (commands.size() == 1) {
+        ConsoleReply reply = co_await session->send(commands.first());
+        co_return reply;
+    }
+    ConsoleReply reply = co_await session->sendBatch(commands);
+    co_return reply;
+}
+
+} // namespace
+
+QCoro::Task<Delivery> Deliver(BFCP *session, QStringList commands, int attempts) {
     // The session may go away with the window while a send waits.
     const QPointer<BFCP> guard(session);
+    Delivery out;
+    out.reply.commands = int(commands.size());
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (attempt > 1) {
             const bool renewed = co_await ReconnectConsole(session);
             if (!renewed || !guard)
-                co_return false;
+                co_return out;
+            out.renewed = true;
         }
-        const QString reply = co_await session->SendCommand2(command);
+        out.reply = co_await sendPacket(session, commands);
         if (!guard)
-            co_return false;
-        if (Wire::IsNoOutputReply(reply))
-            co_return true;
+            co_return out;
+        if (out.reply.written())
+            ++out.writes;
+        if (out.reply.confirmed() || out.reply.lost())
+            co_return out;
     }
-    co_return false;
+    co_return out;
+}
+
+QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts) {
+    QStringList commands;
+    commands.append(command);
+    const Delivery delivery = co_await Deliver(session, commands, attempts);
+    co_return delivery.confirmed();
+}
+
+QCoro::Task<std::optional<QStringList>> ReadBack(BFCP *session, QStringList queries) {
+    const QPointer<BFCP> guard(session);
+    // A fresh connection: after a lost reply the old one may be closed, or still owe a
+    // reply that would never come.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const bool renewed = co_await ReconnectConsole(session);
+        if (!renewed || !guard)
+            co_return std::nullopt;
+        const ConsoleReply reply = co_await sendPacket(session, queries);
+        if (!guard)
+            co_return std::nullopt;
+        if (reply.answered())
+            co_return reply.texts;
+        // Closed again before the query went out: one more fresh connection.
+        if (reply.written())
+            co_return std::nullopt;
+    }
+    co_return std::nullopt;
 }

@@ -19,6 +19,50 @@ class QTcpSocket;
 
 Q_DECLARE_LOGGING_CATEGORY(lcConsole)
 
+// How far one exchange with the console got, and what came back. Whoever might send a
+// command again needs the difference: a command that was never written cannot have run,
+// so sending it again repeats nothing; one that was written may have run even though its
+// reply never came (a slow server, a connection closed part-way through the reply).
+struct ConsoleReply {
+    enum class Reach {
+        // The packet never went out: no open connection, the connection closed first, or
+        // the session was stopped while the exchange waited for its turn.
+        NotWritten,
+        // The packet went out but no complete reply came back.
+        Written,
+        // A whole reply came back.
+        Replied,
+    };
+    Reach reach = Reach::NotWritten;
+    // How many commands the packet carried.
+    int commands = 0;
+    // One text per reply string read, trailing NUL included, line breaks as the server
+    // sent them (LF). Complete only when reach is Replied; a reply cut off part-way holds
+    // the strings that arrived whole. A string too long to keep is an empty text here.
+    QStringList texts;
+    // Index of the first string too long to keep; -1 when none was.
+    int firstSkipped = -1;
+
+    bool written() const { return reach != Reach::NotWritten; }
+    // Written but unanswered: the server may have carried the commands out.
+    bool lost() const { return reach == Reach::Written; }
+    // A whole reply with one usable text per command.
+    bool answered() const {
+        return reach == Reach::Replied && firstSkipped < 0 && texts.size() == commands;
+    }
+    // Answered, and every command with the no-output reply: the server did them all.
+    bool confirmed() const;
+    // The text of reply i, or an empty text.
+    QString text(int i = 0) const { return texts.value(i); }
+};
+
+// What a caller can say about a command once the exchanges are over.
+enum class CommandOutcome {
+    Done,    // the server confirmed it, or a check found it carried out
+    Failed,  // it never reached the server, the server refused it, or a check found it undone
+    Unknown, // it was written, its reply was lost and nothing could tell whether it ran
+};
+
 // The one session with the game server's remote console. It owns the TCP socket and is
 // the only code that touches it.
 //
@@ -63,12 +107,23 @@ public:
     std::optional<quint8> loginVerdict() const { return m_verdict; }
     // Closes the connection; true once it is closed (also when it already was).
     bool Disconnect();
+    // Renews the session: lets the exchange under way end, disconnects, connects to the
+    // stored host and port and logs in with the stored credentials. A caller that asks
+    // while a renewal is under way does not start another one (which would break off the
+    // first) but shares its result.
+    QCoro::Task<bool> Reconnect();
+
+    // One command, one write, and how far the exchange got.
+    QCoro::Task<ConsoleReply> send(QString command);
+    // Several commands in one packet, and how far the exchange got.
+    QCoro::Task<ConsoleReply> sendBatch(QStringList commands);
 
     // One command; the text of the last reply string, trailing NUL included, or an
     // empty text when no reply came.
     QCoro::Task<QString> SendCommand2(QString command);
     // Several commands in one packet; one text per reply string with line breaks as
-    // CR LF, or an empty list when the exchange failed or the reply was unusable.
+    // CR LF, or an empty list when the exchange failed, the reply was cut off or it was
+    // unusable. A reply cut off part-way is never handed out padded with empty texts.
     QCoro::Task<QStringList> SendCommandEx(QStringList commands);
     // One command written in five pieces; the lines of the last reply string.
     QCoro::Task<QStringList> SendCommand(QString command);
@@ -114,10 +169,16 @@ private:
     QCoro::Task<WaitEnd> waitUntil(std::function<bool()> done, quint64 generation,
                                    std::chrono::milliseconds idleLimit);
     bool sendBytes(const QByteArray &bytes);
-    QCoro::Task<std::optional<Wire::Reply>> exchange(QByteArray packet, quint64 generation);
-    QCoro::Task<std::optional<Wire::Reply>> exchangePieces(QList<QByteArray> pieces,
-                                                           quint64 generation);
+    // A reply read after its packet went out: whole, or what had arrived when the wait
+    // ended (`complete` false).
+    struct Received {
+        bool written = false;
+        std::optional<Wire::Reply> reply;
+    };
+    QCoro::Task<Received> exchange(QByteArray packet, quint64 generation);
+    QCoro::Task<Received> exchangePieces(QList<QByteArray> pieces, quint64 generation);
     QCoro::Task<std::optional<Wire::Reply>> awaitReply(quint64 index, quint64 generation);
+    QCoro::Task<bool> renew();
     void invalidate();
     void resetStream();
     void scheduleWake();
@@ -138,6 +199,11 @@ private:
     bool m_replyArrived = false;
     bool m_closing = false;
     bool m_loginAccepted = false;
+    // A renewal is under way; callers that ask meanwhile wait for its result.
+    bool m_renewing = false;
+    bool m_renewed = false;
+    quint64 m_renewals = 0;
+    quint64 m_renewalsEnded = 0;
 
     std::chrono::milliseconds m_waitLimit{2000};
     std::chrono::milliseconds m_connectLimit{10000};
@@ -162,16 +228,43 @@ private:
     std::optional<quint64> m_listingReply;
 };
 
-// Renews the session: disconnects, connects to the stored host and port and logs in with
-// the stored credentials. False when connecting or logging in fails.
+// Renews the session (BFCP::Reconnect). False when connecting or logging in fails.
 QCoro::Task<bool> ReconnectConsole(BFCP *session);
 
 // Sends of one command before an action gives up, counting the first; the session is
 // renewed between two of them.
 inline constexpr int kMaxCommandAttempts = 3;
 
-// Sends one command until the server answers with the no-output reply, renewing the
-// session before every further send (a real server closes every console connection after
-// a map change, so the first command after one lands there), at most `attempts` sends.
-// False when no send was taken, a renewal failed, or the session went away meanwhile.
+// The end of sending commands until the server confirms them.
+struct Delivery {
+    // The last exchange.
+    ConsoleReply reply;
+    // How often the packet was written.
+    int writes = 0;
+    // The session was renewed on the way.
+    bool renewed = false;
+
+    bool confirmed() const { return reply.confirmed(); }
+    // The last packet was written and its reply lost: the commands may have run, and
+    // they were not sent again.
+    bool lost() const { return reply.lost(); }
+};
+
+// Sends commands in one packet until the server answers each with the no-output reply,
+// at most `attempts` times, renewing the session before every further send (a real
+// server closes every console connection after a map change, so the first command after
+// one lands there). A packet is sent again only when it certainly did not run: it was
+// never written, or the server's reply refused it. A packet written without a reply
+// ends the sending, lost: the caller checks what it can instead. The session may go away
+// meanwhile; the delivery then ends as it stands.
+QCoro::Task<Delivery> Deliver(BFCP *session, QStringList commands,
+                              int attempts = kMaxCommandAttempts);
+
+// Deliver for one command; true only when the server confirmed it.
 QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts = kMaxCommandAttempts);
+
+// Reads something back from the server to find out whether a command whose reply was
+// lost has run: sends the query commands, renewing the session once when the connection
+// is found closed or the reply does not come. The replies, one per query, or nothing when
+// none could be read. A query only reads, so sending it twice does no harm.
+QCoro::Task<std::optional<QStringList>> ReadBack(BFCP *session, QStringList queries);

@@ -57,6 +57,12 @@ private slots:
     void abortFlagRules();
     void isLoggedInAndRenew();
     void reconnectConsole();
+    void howFarAnExchangeGot_data();
+    void howFarAnExchangeGot();
+    void cutBatchReplyIsAFailedExchange();
+    void concurrentReconnectsShareOneAttempt();
+    void deliverySendsAgainOnlyWhatCannotHaveRun_data();
+    void deliverySendsAgainOnlyWhatCannotHaveRun();
 };
 
 void TestBfcp::loginEncodesCredentials() {
@@ -383,6 +389,158 @@ void TestBfcp::reconnectConsole() {
     QCOMPARE(f.server.password, QStringLiteral("s3cret"));
     f.server.verdict = 0;
     QVERIFY(!QCoro::waitFor(ReconnectConsole(&f.session)));
+}
+
+namespace {
+
+// What the scripted server does to the next exchange.
+enum class Trouble {
+    None,         // answers every command with the no-output reply
+    Refusal,      // answers with the server's error text
+    ClosedBefore, // the connection is closed, and the session knows it, before the write
+    Silence,      // reads the packet and never answers
+    CutReply,     // closes the connection part-way through the reply
+    NeverOpened,  // the session was never connected
+};
+
+void stage(Fixture &f, Trouble trouble) {
+    switch (trouble) {
+    case Trouble::Refusal:
+        f.server.replier = [](const ScriptedConsole::Packet &p) {
+            QList<QByteArray> strings;
+            for (int i = 0; i < p.commands.size(); ++i)
+                strings.append(QByteArray("Error  (1): x\nError : Wrong syntax!\n\0", 38));
+            return ScriptedConsole::reply(strings);
+        };
+        break;
+    case Trouble::ClosedBefore:
+        f.server.client()->disconnectFromHost();
+        QTRY_VERIFY(!f.session.isConnected());
+        break;
+    case Trouble::Silence:
+        f.server.replier = [](const ScriptedConsole::Packet &) { return QByteArray(); };
+        break;
+    case Trouble::CutReply:
+        // The count and half of the first string's length, then the door.
+        f.server.closeAfterBytes = 4 + 2;
+        break;
+    case Trouble::None:
+    case Trouble::NeverOpened:
+        break;
+    }
+}
+
+} // namespace
+
+void TestBfcp::howFarAnExchangeGot_data() {
+    QTest::addColumn<int>("trouble");
+    QTest::addColumn<int>("reach");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("packets");
+    using R = ConsoleReply::Reach;
+    QTest::newRow("answered") << int(Trouble::None) << int(R::Replied) << true << 1;
+    QTest::newRow("refused") << int(Trouble::Refusal) << int(R::Replied) << false << 1;
+    QTest::newRow("closed before the write")
+        << int(Trouble::ClosedBefore) << int(R::NotWritten) << false << 0;
+    QTest::newRow("never connected")
+        << int(Trouble::NeverOpened) << int(R::NotWritten) << false << 0;
+    QTest::newRow("silent") << int(Trouble::Silence) << int(R::Written) << false << 1;
+    QTest::newRow("cut off part-way") << int(Trouble::CutReply) << int(R::Written) << false << 1;
+}
+
+void TestBfcp::howFarAnExchangeGot() {
+    QFETCH(int, trouble);
+    QFETCH(int, reach);
+    QFETCH(bool, confirmed);
+    QFETCH(int, packets);
+    Fixture f;
+    if (Trouble(trouble) != Trouble::NeverOpened)
+        QVERIFY(f.open());
+    stage(f, Trouble(trouble));
+    const QStringList commands{QStringLiteral("admin.kickplayer 3"),
+                               QStringLiteral("admin.addAddressToBanList 10.0.0.5")};
+    const ConsoleReply batch = QCoro::waitFor(f.session.sendBatch(commands));
+    QCOMPARE(int(batch.reach), reach);
+    QCOMPARE(batch.confirmed(), confirmed);
+    QCOMPARE(batch.lost(), reach == int(ConsoleReply::Reach::Written));
+    QCOMPARE(f.server.packets.size(), packets);
+    if (confirmed)
+        QCOMPARE(batch.texts, (QStringList{nul(""), nul("")}));
+}
+
+void TestBfcp::cutBatchReplyIsAFailedExchange() {
+    Fixture f;
+    QVERIFY(f.open());
+    f.server.replier = [](const ScriptedConsole::Packet &) {
+        return ScriptedConsole::reply(
+            {QByteArray("1800\0", 5), QByteArray("500\0", 4), QByteArray("0\0", 2)});
+    };
+    // The count and the first value whole, then the connection closes.
+    f.server.closeAfterBytes = 4 + 4 + 5 + 2;
+    const QStringList batch{QStringLiteral("admin.TimeLimit"), QStringLiteral("admin.ScoreLimit"),
+                            QStringLiteral("admin.AllowNoseCam")};
+    QVERIFY(QCoro::waitFor(f.session.SendCommandEx(batch)).isEmpty());
+    const ConsoleReply cut = QCoro::waitFor(f.session.sendBatch(batch));
+    QCOMPARE(cut.reach, ConsoleReply::Reach::NotWritten);
+    QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));
+    f.server.closeAfterBytes = -1;
+    QCOMPARE(QCoro::waitFor(f.session.SendCommandEx(batch)),
+             (QStringList{nul("1800"), nul("500"), nul("0")}));
+}
+
+void TestBfcp::concurrentReconnectsShareOneAttempt() {
+    Fixture f;
+    QVERIFY(f.open());
+    // A reply under way, trickling in, when a retrieval's retry and the roster lookup's
+    // log-in ask for a renewal at the same moment: the exchange ends first, then one
+    // renewal serves both.
+    f.server.pieceSize = 1;
+    auto inFlight = f.session.SendCommand2(QStringLiteral("echo first"));
+    auto first = ReconnectConsole(&f.session);
+    auto second = ReconnectConsole(&f.session);
+    QVERIFY(QCoro::waitFor(std::move(second)));
+    QVERIFY(QCoro::waitFor(std::move(first)));
+    QCOMPARE(QCoro::waitFor(std::move(inFlight)), nul("first"));
+    QCOMPARE(f.server.connections, 2);
+    QCOMPARE(QCoro::waitFor(f.session.SendCommand2(QStringLiteral("echo up"))), nul("up"));
+    // Once it is over, the next one is a renewal of its own.
+    QVERIFY(QCoro::waitFor(ReconnectConsole(&f.session)));
+    QCOMPARE(f.server.connections, 3);
+}
+
+void TestBfcp::deliverySendsAgainOnlyWhatCannotHaveRun_data() {
+    QTest::addColumn<int>("trouble");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<bool>("lost");
+    QTest::addColumn<int>("packets");
+    QTest::addColumn<int>("connections");
+    QTest::newRow("answered") << int(Trouble::None) << true << false << 1 << 1;
+    // Never written: sent once more over a fresh log-in.
+    QTest::newRow("closed before the write")
+        << int(Trouble::ClosedBefore) << true << false << 1 << 2;
+    // The server answered that it did not do it: tried again, up to the bound.
+    QTest::newRow("refused") << int(Trouble::Refusal) << false << false << 3 << 3;
+    // Written, then nothing: it may have run, so it is not sent again.
+    QTest::newRow("silent") << int(Trouble::Silence) << false << true << 1 << 1;
+    QTest::newRow("cut off part-way") << int(Trouble::CutReply) << false << true << 1 << 1;
+}
+
+void TestBfcp::deliverySendsAgainOnlyWhatCannotHaveRun() {
+    QFETCH(int, trouble);
+    QFETCH(bool, confirmed);
+    QFETCH(bool, lost);
+    QFETCH(int, packets);
+    QFETCH(int, connections);
+    Fixture f;
+    QVERIFY(f.open());
+    stage(f, Trouble(trouble));
+    const Delivery d =
+        QCoro::waitFor(Deliver(&f.session, QStringList{QStringLiteral("admin.kickplayer 3")}));
+    QCOMPARE(d.confirmed(), confirmed);
+    QCOMPARE(d.lost(), lost);
+    QCOMPARE(f.server.packets.size(), packets);
+    QCOMPARE(d.writes, packets);
+    QCOMPARE(f.server.connections, connections);
 }
 
 QTEST_GUILESS_MAIN(TestBfcp)
