@@ -149,6 +149,7 @@ void TestSimProgram::options_data() {
                                   << "all";
     QTest::newRow("separate silences")
         << QStringList{"--silent-query", "--garbage-console"} << "separate";
+    QTest::newRow("lost replies") << QStringList{"--cut-reply-to", "game.sayall"} << "lost";
 }
 
 void TestSimProgram::options() {
@@ -185,6 +186,10 @@ void TestSimProgram::options() {
                 f.reorderDatagrams && f.omitFinal);
         QCOMPARE(f.replyDelayMs, 250);
         QCOMPARE(f.dropDatagram, 2);
+    } else if (check == QLatin1String("lost")) {
+        QCOMPARE(f.replyLoss, SimReplyLoss::Cut);
+        QCOMPARE(f.replyLossTo, QStringLiteral("game.sayall"));
+        QCOMPARE(f.replyLossTimes, -1);
     } else {
         QVERIFY(f.silentQuery && !f.silentConsole);
         QVERIFY(f.garbageConsole && !f.garbageQuery);
@@ -205,6 +210,9 @@ void TestSimProgram::badArguments_data() {
     QTest::newRow("both passwords")
         << QStringList{"--password", "a", "--password-file", "f"} << "not both";
     QTest::newRow("stray argument") << QStringList{"4711"} << "4711";
+    QTest::newRow("two reply losses")
+        << QStringList{"--lose-reply-to", "admin", "--close-before", "game"} << "one of";
+    QTest::newRow("reply loss of nothing") << QStringList{"--close-before", " "} << "beginning";
 }
 
 void TestSimProgram::badArguments() {

@@ -202,6 +202,9 @@ private slots:
     void dropMidReply();
     void garbageConsole();
     void faultsChangeAtRuntime();
+    void replyLossOfChosenCommands_data();
+    void replyLossOfChosenCommands();
+    void nextLevelReadsBack();
     void mapChangeClosesConnections();
     void hostileClients();
     void connectionCap();
@@ -498,6 +501,69 @@ void TestSimServer::faultsChangeAtRuntime() {
     QVERIFY(QCoro::waitFor(ReconnectConsole(s.get())));
     s->setWaitLimit(2000ms);
     QCOMPARE(QCoro::waitFor(s->SendCommand2(QStringLiteral("echo a"))), nul("a"));
+}
+
+void TestSimServer::replyLossOfChosenCommands_data() {
+    QTest::addColumn<int>("loss");
+    QTest::addColumn<bool>("ran");
+    QTest::addColumn<int>("replyBytes"); // -1: none
+    QTest::addColumn<bool>("open");
+    // A kick's reply is 9 bytes: the count, a length of 1 and the NUL.
+    QTest::newRow("silent") << int(SimReplyLoss::Silent) << true << -1 << true;
+    QTest::newRow("cut") << int(SimReplyLoss::Cut) << true << 4 << false;
+    QTest::newRow("closed first") << int(SimReplyLoss::CloseFirst) << false << 0 << false;
+}
+
+void TestSimServer::replyLossOfChosenCommands() {
+    QFETCH(int, loss);
+    QFETCH(bool, ran);
+    QFETCH(int, replyBytes);
+    QFETCH(bool, open);
+    SimServer sim(staticConfig());
+    QVERIFY(sim.start(kHost, 0, 0));
+    QSignalSpy received(&sim, &SimServer::commandReceived);
+    QSignalSpy dropped(&sim, &SimServer::commandDropped);
+    RawClient raw(sim.consolePort());
+    QCOMPARE(raw.login(QStringLiteral("admin"), QStringLiteral("s3cret")), 1);
+    sim.loseNextReply(SimReplyLoss(loss), QStringLiteral("ADMIN.kickPlayer"));
+
+    // Other commands are answered as ever.
+    QVERIFY(raw.exchange(Wire::EncodeCommand(QStringLiteral("echo before"))));
+    raw.buffer.clear();
+    const int id = sim.game().players().first().id;
+    raw.socket.write(Wire::EncodeCommand(QStringLiteral("admin.kickplayer %1").arg(id)));
+    if (open)
+        QVERIFY(!raw.waitClosed(200));
+    else
+        QVERIFY(raw.waitClosed());
+    QCOMPARE(raw.buffer.size(), qsizetype(std::max(replyBytes, 0)));
+    QCOMPARE(sim.game().playerById(id) == nullptr, ran);
+    QCOMPARE(received.size(), ran ? 2 : 1);
+    QCOMPARE(dropped.size(), ran ? 0 : 1);
+
+    // Once only: the next kick on a new connection is answered.
+    RawClient again(sim.consolePort());
+    QCOMPARE(again.login(QStringLiteral("admin"), QStringLiteral("s3cret")), 1);
+    const int other = sim.game().players().last().id;
+    const auto reply =
+        again.exchange(Wire::EncodeCommand(QStringLiteral("admin.kickplayer %1").arg(other)));
+    QVERIFY(reply);
+    QCOMPARE(*reply, QList<QByteArray>{QByteArray(1, '\0')});
+    QCOMPARE(sim.faults().replyLoss, SimReplyLoss::None);
+}
+
+void TestSimServer::nextLevelReadsBack() {
+    SimServer sim(staticConfig());
+    QVERIFY(sim.start(kHost, 0, 0));
+    auto s = session(sim.consolePort());
+    QVERIFY(connectAndLogin(*s));
+    QCOMPARE(QCoro::waitFor(s->SendCommand2(QStringLiteral("admin.setNextLevel stalingrad"))),
+             nul(""));
+    QCOMPARE(QCoro::waitFor(s->SendCommand2(QStringLiteral("admin.setNextLevel"))),
+             nul("stalingrad"));
+    QCOMPARE(QCoro::waitFor(s->SendCommand2(QStringLiteral("admin.setnextlevel 1"))), nul(""));
+    QCOMPARE(QCoro::waitFor(s->SendCommand2(QStringLiteral("admin.setNextLevel"))),
+             nul(sim.game().maps().first().name.toLatin1().constData()));
 }
 
 void TestSimServer::mapChangeClosesConnections() {

@@ -66,6 +66,10 @@ int main(int argc, char *argv[]) {
                      [](const QString &peer, const QString &command) {
                          line(QStringLiteral("%1 > %2").arg(peer, printable(command)));
                      });
+    QObject::connect(
+        &sim, &SimServer::commandDropped, [](const QString &peer, const QString &command) {
+            line(QStringLiteral("%1 closed, not carried out: %2").arg(peer, printable(command)));
+        });
     QObject::connect(&sim, &SimServer::chatMessage, [](const QString &text) {
         line(QStringLiteral("chat: %1").arg(printable(text)));
     });

@@ -3,6 +3,14 @@
 #include <QList>
 #include <QString>
 
+// What befalls a command whose reply is lost (SimFaults::replyLoss).
+enum class SimReplyLoss {
+    None,
+    Silent,     // the command runs; its reply never goes out and the connection stays open
+    Cut,        // the command runs; half its reply goes out, then the connection closes
+    CloseFirst, // the connection closes as the command arrives; the command does not run
+};
+
 // Faults the practice server injects on demand, for tests and for rehearsing how the
 // program copes with a misbehaving server. Every field is off by default.
 struct SimFaults {
@@ -13,6 +21,12 @@ struct SimFaults {
     bool fragment = false;       // everything the console sends goes out one byte per write
     bool dropMidReply = false;   // half of each command reply goes out, then the connection closes
     bool garbageConsole = false; // command replies are replaced by random bytes
+    // Lost replies of chosen commands: a packet holding a command that begins with
+    // replyLossTo (letter case ignored; empty: any command) meets replyLoss. The next
+    // replyLossTimes such packets do, then the fault switches itself off; -1: every one.
+    SimReplyLoss replyLoss = SimReplyLoss::None;
+    QString replyLossTo;
+    int replyLossTimes = -1;
 
     // Status query (UDP).
     bool silentQuery = false;        // requests are counted but never answered

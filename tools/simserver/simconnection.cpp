@@ -97,6 +97,13 @@ void SimConsoleConnection::onPacket(const QList<QByteArray> &strings) {
         abort();
         return;
     }
+    const SimReplyLoss loss = m_server->takeReplyLoss(*commands);
+    if (loss == SimReplyLoss::CloseFirst) {
+        for (const QString &command : *commands)
+            emit m_server->commandDropped(m_peer, command);
+        abort();
+        return;
+    }
     SimGame &game = m_server->game();
     QStringList replies;
     for (const QString &command : *commands) {
@@ -107,10 +114,10 @@ void SimConsoleConnection::onPacket(const QList<QByteArray> &strings) {
             emit m_server->chatMessage(game.chatLog()[i]);
     }
     const SimFaults faults = m_server->faults();
-    if (!faults.silentConsole) {
+    if (!faults.silentConsole && loss != SimReplyLoss::Silent) {
         QByteArray bytes =
             faults.garbageConsole ? m_server->noise(12, 48) : SimWire::encodeReply(replies);
-        if (faults.dropMidReply)
+        if (faults.dropMidReply || loss == SimReplyLoss::Cut)
             send(bytes.left(std::max<qsizetype>(1, bytes.size() / 2)), true);
         else
             send(bytes);

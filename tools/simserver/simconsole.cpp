@@ -71,6 +71,9 @@ QString kick(SimGame &game, const Command &c) {
 }
 
 QString mapCommand(SimGame &game, const Command &c, bool next) {
+    // Alone, as a setting is, it answers the map the next round loads.
+    if (next && c.args.isEmpty())
+        return game.maps()[game.nextMapIndex()].name;
     if (auto bad = arity(c, 1, 1))
         return *bad;
     QString map = c.args[0];

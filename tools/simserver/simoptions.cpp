@@ -82,6 +82,16 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     value("delay", "Fault: hold every reply this many milliseconds.", "MS");
     flag("fragment", "Fault: send console bytes one at a time.");
     flag("drop-mid-reply", "Fault: close the connection half-way through each reply.");
+    value("lose-reply-to", "Fault: carry out each command beginning with PREFIX, never answer it.",
+          "PREFIX");
+    value("cut-reply-to",
+          "Fault: carry out each command beginning with PREFIX, then close the connection "
+          "half-way through its reply.",
+          "PREFIX");
+    value("close-before",
+          "Fault: close the connection when a command beginning with PREFIX arrives, without "
+          "carrying it out.",
+          "PREFIX");
     flag("garbage", "Fault: send random bytes instead of replies (console and query).");
     flag("garbage-console", "Fault: send random bytes instead of console replies.");
     flag("garbage-query", "Fault: send random bytes instead of query replies.");
@@ -208,6 +218,29 @@ bool parseSimOptions(const QStringList &arguments, SimOptions &options, QString 
     f.replyDelayMs = int(n);
     f.fragment = isSet("fragment");
     f.dropMidReply = isSet("drop-mid-reply");
+    const struct {
+        const char *name;
+        SimReplyLoss loss;
+    } losses[] = {{"lose-reply-to", SimReplyLoss::Silent},
+                  {"cut-reply-to", SimReplyLoss::Cut},
+                  {"close-before", SimReplyLoss::CloseFirst}};
+    for (const auto &l : losses) {
+        if (!isSet(l.name))
+            continue;
+        if (f.replyLoss != SimReplyLoss::None) {
+            error =
+                QStringLiteral("give one of --lose-reply-to, --cut-reply-to and --close-before");
+            return false;
+        }
+        f.replyLoss = l.loss;
+        f.replyLossTo = text(l.name).trimmed();
+        if (f.replyLossTo.isEmpty()) {
+            error =
+                QStringLiteral("--%1 takes the beginning of a command, such as admin.kickplayer")
+                    .arg(QString::fromLatin1(l.name));
+            return false;
+        }
+    }
     f.garbageConsole = isSet("garbage") || isSet("garbage-console");
     f.garbageQuery = isSet("garbage") || isSet("garbage-query");
     f.duplicateDatagrams = isSet("duplicate");

@@ -77,6 +77,27 @@ quint16 SimServer::queryPort() const {
     return m_udp ? m_udp->localPort() : 0;
 }
 
+void SimServer::loseNextReply(SimReplyLoss loss, const QString &commandPrefix) {
+    m_config.faults.replyLoss = loss;
+    m_config.faults.replyLossTo = commandPrefix;
+    m_config.faults.replyLossTimes = 1;
+}
+
+SimReplyLoss SimServer::takeReplyLoss(const QStringList &commands) {
+    SimFaults &f = m_config.faults;
+    if (f.replyLoss == SimReplyLoss::None || f.replyLossTimes == 0)
+        return SimReplyLoss::None;
+    const bool struck = std::any_of(commands.begin(), commands.end(), [&f](const QString &c) {
+        return c.trimmed().startsWith(f.replyLossTo, Qt::CaseInsensitive);
+    });
+    if (!struck)
+        return SimReplyLoss::None;
+    const SimReplyLoss loss = f.replyLoss;
+    if (f.replyLossTimes > 0 && --f.replyLossTimes == 0)
+        f.replyLoss = SimReplyLoss::None;
+    return loss;
+}
+
 void SimServer::setCredentials(const QString &user, const QString &password) {
     m_config.user = user;
     m_config.password = password;

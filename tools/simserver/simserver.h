@@ -52,6 +52,9 @@ public:
 
     SimFaults faults() const { return m_config.faults; }
     void setFaults(const SimFaults &faults) { m_config.faults = faults; }
+    // The next packet with a command that begins with commandPrefix (letter case
+    // ignored; empty: any) meets the loss; the other faults stay as they are.
+    void loseNextReply(SimReplyLoss loss, const QString &commandPrefix = {});
     void setCredentials(const QString &user, const QString &password);
     void setLegacyQuery(bool on) { m_config.legacyQuery = on; }
 
@@ -72,12 +75,16 @@ signals:
     // Never carries the password.
     void loginAttempt(const QString &peer, const QString &user, bool accepted);
     void commandReceived(const QString &peer, const QString &command);
+    // A command that arrived and was not carried out: the connection closed first.
+    void commandDropped(const QString &peer, const QString &command);
     void chatMessage(const QString &text);
     void mapLoaded(const QString &map);
 
 private:
     friend class SimConsoleConnection;
 
+    // The reply loss a packet of these commands meets, counted against its times.
+    SimReplyLoss takeReplyLoss(const QStringList &commands);
     QByteArray makeKey();
     QByteArray noise(int minLength, int maxLength);
     bool dropPending() const { return m_dropPending; }
