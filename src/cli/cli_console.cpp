@@ -141,23 +141,25 @@ QCoro::Task<int> run(Options options) {
     }
     int status = Ok;
     if (options.batch) {
-        const QStringList replies = co_await session.SendCommandEx(options.commands);
-        // A reply string that never arrived is an empty text; one that printed nothing
-        // is still its NUL.
-        const qsizetype arrived =
-            std::find(replies.begin(), replies.end(), QString()) - replies.begin();
-        for (qsizetype i = 0; i < arrived; ++i) {
-            const QString text = serverText(replies[i], true);
+        const ConsoleReply reply = co_await session.sendBatch(options.commands);
+        // The texts that arrived whole are printed, also of a reply cut off part-way.
+        const QStringList arrived =
+            reply.firstSkipped >= 0 ? reply.texts.first(reply.firstSkipped) : reply.texts;
+        for (const QString &one : arrived) {
+            const QString text = serverText(one, false);
             printReply(text, options.raw);
             if (isServerError(text))
                 status = ServerError;
         }
-        if (replies.isEmpty()) {
+        if (arrived.isEmpty() && reply.reach != ConsoleReply::Reach::Replied) {
             err() << "No reply arrived for the batch of commands.\n";
             status = NoReply;
-        } else if (arrived < replies.size()) {
-            err() << "The reply to the batch of commands was cut off after " << arrived
-                  << " of its " << replies.size() << " texts.\n";
+        } else if (reply.reach != ConsoleReply::Reach::Replied || reply.firstSkipped >= 0) {
+            err() << "The reply to the batch of commands was cut off after " << arrived.size()
+                  << " of its " << reply.announced << " texts.\n";
+            status = NoReply;
+        } else if (arrived.isEmpty()) {
+            err() << "No reply arrived for the batch of commands.\n";
             status = NoReply;
         }
     } else {

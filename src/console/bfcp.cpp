@@ -391,6 +391,7 @@ ConsoleReply replyOf(bool written, const std::optional<Wire::Reply> &reply, int 
     for (const QByteArray &string : reply->strings)
         out.texts.append(Cp1252::decode(string));
     out.firstSkipped = reply->firstSkipped;
+    out.announced = reply->announced;
     if (reply->complete)
         out.reach = ConsoleReply::Reach::Replied;
     return out;
@@ -579,6 +580,11 @@ QCoro::Task<Delivery> Deliver(BFCP *session, QStringList commands, int attempts)
             co_return out;
         if (out.reply.written())
             ++out.writes;
+        if (out.reply.lost() && session->isConnected()) {
+            // The connection may owe this reply for ever; closed, the next exchange
+            // starts in step over a fresh log-in instead of taking it for its own.
+            session->Disconnect();
+        }
         if (out.reply.confirmed() || out.reply.lost())
             co_return out;
     }

@@ -42,6 +42,8 @@ struct ConsoleReply {
     QStringList texts;
     // Index of the first string too long to keep; -1 when none was.
     int firstSkipped = -1;
+    // The number of strings the server announced; 0 also when not even that arrived.
+    int announced = 0;
 
     bool written() const { return reach != Reach::NotWritten; }
     // Written but unanswered: the server may have carried the commands out.
