@@ -40,26 +40,23 @@ QStringList commands(const QString &text) {
 
 } // namespace Broadcast
 
-QCoro::Task<QString> BroadcastMessage(BFCP *session, QString text) {
+QCoro::Task<CommandOutcome> BroadcastMessage(BFCP *session, QString text) {
     const QStringList commands = Broadcast::commands(text);
     // The session may go away with the window while a send waits.
     const QPointer<BFCP> guard(session);
-    for (int attempt = 1; attempt <= kMaxCommandAttempts; ++attempt) {
-        if (attempt > 1) {
-            const bool renewed = co_await ReconnectConsole(session);
-            if (!renewed || !guard)
-                break;
-        }
-        // Only the last piece's reply counts: the first may have been lost while the
-        // second got through, and players then still saw the end of the line.
-        QString reply;
-        for (const QString &command : commands) {
-            reply = co_await session->SendCommand2(command);
-            if (!guard)
-                co_return QString();
-        }
-        if (Wire::IsNoOutputReply(reply))
-            co_return reply;
+    CommandOutcome outcome = CommandOutcome::Failed;
+    for (const QString &command : commands) {
+        QStringList piece;
+        piece.append(command);
+        const Delivery delivery = co_await Deliver(session, piece);
+        if (!guard)
+            co_return delivery.reply.written() ? CommandOutcome::Unknown : CommandOutcome::Failed;
+        if (delivery.confirmed())
+            outcome = CommandOutcome::Done;
+        else if (delivery.lost())
+            outcome = CommandOutcome::Unknown;
+        else
+            co_return CommandOutcome::Failed;
     }
-    co_return QString();
+    co_return outcome;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "console/bfcp.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
-
-class BFCP;
 
 // The one way a text reaches every player: the console's "game.sayall" command. Warnings,
 // kicks, bans, the console panel's message line and the auto messages all go through
@@ -29,8 +29,11 @@ QStringList commands(const QString &text);
 
 } // namespace Broadcast
 
-// Sends text to all players. The result is the reply to the last command sent: exactly
-// one NUL character when the server took it, otherwise an empty text (reconnecting
-// failed, or kMaxCommandAttempts sends in a row were not taken). A failed send is followed by a
-// reconnect and the whole text again, both pieces when there are two.
-QCoro::Task<QString> BroadcastMessage(BFCP *session, QString text);
+// Sends text to all players, and what became of it: Done when the server took the
+// last piece (a first piece whose reply was lost does not change that), Failed when a
+// piece never reached the server or the server refused it, Unknown when the last
+// piece went out and its reply was lost. Every piece reaches the players at most once:
+// a piece is sent again, over a fresh log-in and at most kMaxCommandAttempts times,
+// only when it certainly did not run, never on a guess. After a piece that failed the
+// rest is not sent.
+QCoro::Task<CommandOutcome> BroadcastMessage(BFCP *session, QString text);

@@ -5,6 +5,8 @@
 #include "admin/broadcast.h"
 #include "console/bfcp.h"
 #include "server/servercontext.h"
+#include "settings/retrieval.h"
+#include "status/listplayers.h"
 #include "util/clock.h"
 #include "util/consolelog.h"
 #include "util/dialogs.h"
@@ -31,6 +33,36 @@ QString banCommand(const QString &address) {
 } // namespace PlayerAdmin
 
 using namespace PlayerAdmin;
+
+namespace {
+
+QString recorded(CommandOutcome outcome) {
+    switch (outcome) {
+    case CommandOutcome::Done:
+        return RecordedAction::Done;
+    case CommandOutcome::Failed:
+        return RecordedAction::Failed;
+    case CommandOutcome::Unknown:
+        break;
+    }
+    return RecordedAction::Unknown;
+}
+
+// What a delivery says before any check: a lost reply leaves it unknown.
+CommandOutcome outcomeOf(const Delivery &delivery) {
+    if (delivery.confirmed())
+        return CommandOutcome::Done;
+    return delivery.lost() ? CommandOutcome::Unknown : CommandOutcome::Failed;
+}
+
+// What a check found: the effect is there, it is not, or nothing could be read.
+CommandOutcome checked(const std::optional<bool> &effectThere) {
+    if (!effectThere)
+        return CommandOutcome::Unknown;
+    return *effectThere ? CommandOutcome::Done : CommandOutcome::Failed;
+}
+
+} // namespace
 
 PlayerActions::PlayerActions(ServerContext &context, CountdownDisplay &countdown, QObject *parent)
     : QObject(parent), m_context(context), m_countdown(countdown) {}
@@ -96,6 +128,43 @@ QCoro::Task<> PlayerActions::refuse(QString name) {
     co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), name, 1, 2);
 }
 
+QCoro::Task<> PlayerActions::reportNoReply(QString lineOne) {
+    co_await m_context.banner()->ShowStatusMessage(lineOne, QString::fromLatin1(kNoReply), 1, 3);
+}
+
+QCoro::Task<std::optional<bool>> PlayerActions::playerGone(qint16 id, QString name) {
+    const QPointer<PlayerActions> self(this);
+    QStringList query;
+    query.append(QStringLiteral("game.listplayers"));
+    const std::optional<QStringList> replies = co_await ReadBack(m_context.BfCon(), query);
+    if (!self || !replies)
+        co_return std::nullopt;
+    const AddressTableReading reading = parseAddressTable(replies->first(), {name});
+    if (!reading.wellFormed)
+        co_return std::nullopt;
+    for (const AddressRecord &line : reading.table) {
+        if (line.ConsoleId == id && line.Name.trimmed() == name)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<QStringList>> PlayerActions::bannedHosts() {
+    const QPointer<PlayerActions> self(this);
+    QStringList query;
+    query.append(QString::fromLatin1(Settings::kListBansCommand));
+    const std::optional<QStringList> replies = co_await ReadBack(m_context.BfCon(), query);
+    if (!self || !replies)
+        co_return std::nullopt;
+    // A reply without its NUL is not a banlist but something cut short.
+    if (!replies->first().endsWith(QChar(u'\0')))
+        co_return std::nullopt;
+    QStringList hosts;
+    for (const QStringList &row : Settings::parseBanlist(replies->first()))
+        hosts.append(hostOf(row.value(0).trimmed()));
+    co_return hosts;
+}
+
 QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
     const QPointer<PlayerActions> self(this);
     const SelectedPlayer player = m_context.selectedPlayer();
@@ -119,30 +188,27 @@ QCoro::Task<> PlayerActions::KickPlayer(QString announcement) {
         co_return;
     }
 
-    const QString command = kickCommand(id);
-    QString reply = co_await session->SendCommand2(command);
+    // One more try after a fresh log-in when the kick certainly did not run; a kick is
+    // not repeated beyond that.
+    QStringList commands;
+    commands.append(kickCommand(id));
+    const Delivery delivery = co_await Deliver(session, commands, 2);
     if (!self)
         co_return;
-    const bool firstTaken = Wire::IsNoOutputReply(reply);
-    bool kicked = firstTaken;
-    if (!firstTaken) {
-        // One more try after a fresh log-in; a kick is not repeated beyond that.
-        const bool renewed = co_await ReconnectConsole(session);
-        if (renewed && self) {
-            reply = co_await session->SendCommand2(command);
-            kicked = self && Wire::IsNoOutputReply(reply);
-        }
+    CommandOutcome outcome = outcomeOf(delivery);
+    if (delivery.lost()) {
+        const std::optional<bool> gone = co_await playerGone(id, name);
         if (!self)
             co_return;
+        outcome = checked(gone);
     }
-    note(RecordedAction::Kick, player, announcement,
-         kicked ? RecordedAction::Done : RecordedAction::Failed);
+    note(RecordedAction::Kick, player, announcement, recorded(outcome));
     // After a renewed session the whole roster is read again, not just the counts.
-    if (kicked && firstTaken)
+    if (outcome == CommandOutcome::Done && delivery.confirmed() && !delivery.renewed)
         emit statusQueryRequested();
-    else if (kicked)
+    else if (outcome == CommandOutcome::Done)
         emit refreshRequested();
-    co_await reportKick(kicked, name);
+    co_await reportKick(outcome, name);
     if (self)
         m_countdown.endCountdown(kKickImage);
 }
@@ -163,8 +229,7 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
     co_await BroadcastMessage(session, announcement);
     if (!self)
         co_return;
-    const QStringList commands{kickCommand(player.SelectedPlayerId), banCommand(address),
-                               QString()};
+    const QStringList commands{kickCommand(player.SelectedPlayerId), banCommand(address)};
     const QString word = QStringLiteral(" Banning");
     runCountdownStart(word, name, delay, !instant);
     const QString action = instant ? RecordedAction::InstantBan : RecordedAction::Ban;
@@ -175,8 +240,10 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
         co_return;
     }
 
-    bool banned = false;
-    for (int attempt = 1; attempt <= kMaxCommandAttempts && !banned; ++attempt) {
+    // A real server closes the console at every map change, also during the countdown:
+    // a packet that never went out goes again over a fresh log-in.
+    CommandOutcome outcome = CommandOutcome::Failed;
+    for (int attempt = 1; attempt <= kMaxCommandAttempts; ++attempt) {
         if (attempt > 1) {
             const bool renewed = co_await ReconnectConsole(session);
             if (!self)
@@ -184,30 +251,34 @@ QCoro::Task<> PlayerActions::BanPlayer(QString announcement, qint16 mode) {
             if (!renewed)
                 break;
         }
-        const QStringList replies = co_await session->SendCommandEx(commands);
+        const ConsoleReply reply = co_await session->sendBatch(commands);
         if (!self)
             co_return;
-        if (replies.size() < 2) {
-            // No reply list at all: the connection is gone.
-            note(action, player, announcement, RecordedAction::Failed);
-            m_context.dialogs()->messageBox(
-                QStringLiteral("Error in Ban Procedure.\nPlease report this Error to the "
-                               "programmer.\nA link to the website is on the Options tab."),
-                QStringLiteral("VARN - Sentrel Error"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
-            if (self)
-                m_countdown.endCountdown(kBanImage);
-            co_return;
+        if (reply.lost()) {
+            // The server may have banned the address: its banlist tells.
+            const std::optional<QStringList> hosts = co_await bannedHosts();
+            if (!self)
+                co_return;
+            outcome = checked(hosts ? std::optional<bool>(hosts->contains(hostOf(address)))
+                                    : std::nullopt);
+            break;
         }
-        // An attempt is repeated when its replies did not confirm both commands, which
-        // includes replies lost after the server carried them out: the player is then
-        // gone and a repeated kick is refused. From the second attempt on the ban decides.
-        const bool kickTaken = attempt > 1 || Wire::IsNoOutputReply(replies.at(0));
-        banned = kickTaken && Wire::IsNoOutputReply(replies.at(1));
+        if (!reply.written())
+            continue;
+        // Replies that refuse are tried again; the kick is refused for a player who left
+        // meanwhile, so from the second attempt on the ban alone decides.
+        const bool kickTaken = attempt > 1 || Wire::IsNoOutputReply(reply.text(0));
+        if (reply.answered() && kickTaken && Wire::IsNoOutputReply(reply.text(1))) {
+            outcome = CommandOutcome::Done;
+            break;
+        }
     }
     // Noted before the row goes in, so that the row takes its reason and time from it.
-    note(action, player, announcement, banned ? RecordedAction::Done : RecordedAction::Failed);
-    if (!banned) {
+    note(action, player, announcement, recorded(outcome));
+    if (outcome == CommandOutcome::Failed) {
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Error"), QString(), 1, 2);
+    } else if (outcome == CommandOutcome::Unknown) {
+        co_await reportNoReply(QStringLiteral("Ban Sent"));
     } else {
         BanlistModel *banlist = m_context.banlist();
         bool known = false;
@@ -234,36 +305,51 @@ QCoro::Task<> PlayerActions::instantKick() {
         co_await refuse(name);
         co_return;
     }
-    const bool kicked = co_await SendConfirmed(m_context.BfCon(), kickCommand(id));
+    QStringList commands;
+    commands.append(kickCommand(id));
+    const Delivery delivery = co_await Deliver(m_context.BfCon(), commands);
     if (!self)
         co_return;
-    note(RecordedAction::InstantKick, player, QString(),
-         kicked ? RecordedAction::Done : RecordedAction::Failed);
-    if (kicked)
+    CommandOutcome outcome = outcomeOf(delivery);
+    if (delivery.lost()) {
+        const std::optional<bool> gone = co_await playerGone(id, name);
+        if (!self)
+            co_return;
+        outcome = checked(gone);
+    }
+    note(RecordedAction::InstantKick, player, QString(), recorded(outcome));
+    if (outcome == CommandOutcome::Done)
         emit statusQueryRequested();
-    co_await reportKick(kicked, name);
+    co_await reportKick(outcome, name);
 }
 
-QCoro::Task<> PlayerActions::reportKick(bool kicked, QString name) {
-    if (kicked)
+QCoro::Task<> PlayerActions::reportKick(CommandOutcome outcome, QString name) {
+    switch (outcome) {
+    case CommandOutcome::Done:
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Kicked"), name, 0, 2);
-    else
+        break;
+    case CommandOutcome::Failed:
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Not"),
                                                        QStringLiteral("Connected"), 1, 3);
+        break;
+    case CommandOutcome::Unknown:
+        co_await reportNoReply(QStringLiteral("Kick Sent"));
+        break;
+    }
 }
 
 QCoro::Task<> PlayerActions::warn(QString text) {
     const QPointer<PlayerActions> self(this);
     const SelectedPlayer player = m_context.selectedPlayer();
     const QString name = player.SelectedPlayerName;
-    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    const CommandOutcome outcome = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    const bool delivered = Wire::IsNoOutputReply(reply);
-    note(RecordedAction::Warn, player, text,
-         delivered ? RecordedAction::Done : RecordedAction::Failed);
-    if (delivered)
+    note(RecordedAction::Warn, player, text, recorded(outcome));
+    if (outcome == CommandOutcome::Done)
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Warned"), name, 0, 2);
+    else if (outcome == CommandOutcome::Unknown)
+        co_await reportNoReply(QStringLiteral("Warning Sent"));
     else
         co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
 }
@@ -272,44 +358,66 @@ QCoro::Task<> PlayerActions::message(QString text) {
     const QPointer<PlayerActions> self(this);
     // The panel was opened on a player: the record keeps whom the message was about.
     const SelectedPlayer player = m_context.selectedPlayer();
-    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    const CommandOutcome outcome = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    const bool delivered = Wire::IsNoOutputReply(reply);
-    note(RecordedAction::Message, player, text,
-         delivered ? RecordedAction::Done : RecordedAction::Failed);
-    if (delivered)
+    note(RecordedAction::Message, player, text, recorded(outcome));
+    if (outcome == CommandOutcome::Done)
         co_await m_context.banner()->ShowStatusMessage(QStringLiteral("Message"),
                                                        QStringLiteral("Sent"), 0, 2);
+    else if (outcome == CommandOutcome::Unknown)
+        co_await reportNoReply(QStringLiteral("Message Sent"));
     else
         co_await m_context.banner()->ShowStatusMessage(QString(), QStringLiteral("Error"), 1, 2);
 }
 
-QCoro::Task<bool> PlayerActions::removeBan(int row) {
+QCoro::Task<bool> PlayerActions::removeBan(BanEntry taken) {
     const QPointer<PlayerActions> self(this);
-    BanlistModel *banlist = m_context.banlist();
-    if (row < 0 || row >= banlist->rowCount())
-        co_return false;
-    const BanEntry taken = banlist->entry(row);
     const QString address = taken.address;
     // The address came from the server's list or from a ban made here; anything else
     // is not sent.
     const bool sendable = isAddress(address);
-    bool removed = false;
-    if (sendable)
-        removed = co_await SendConfirmed(
-            m_context.BfCon(), QStringLiteral("admin.removeAddressFromBanList ") + address);
-    if (!self)
-        co_return false;
-    if (sendable)
+    const QString command = QStringLiteral("admin.removeAddressFromBanList ") + address;
+    CommandOutcome outcome = CommandOutcome::Failed;
+    if (sendable) {
+        QStringList commands;
+        commands.append(command);
+        const Delivery delivery = co_await Deliver(m_context.BfCon(), commands);
+        if (!self)
+            co_return false;
+        outcome = outcomeOf(delivery);
+        if (delivery.lost()) {
+            const std::optional<QStringList> hosts = co_await bannedHosts();
+            if (!self)
+                co_return false;
+            outcome = checked(hosts ? std::optional<bool>(!hosts->contains(hostOf(address)))
+                                    : std::nullopt);
+        }
         note(RecordedAction::RemoveBan, {taken.playerName, -1, address}, QString(),
-             removed ? RecordedAction::Done : RecordedAction::Failed);
-    if (removed) {
-        // A retrieval may have replaced the list while the command was under way.
-        banlist->removeEntry(banlist->entries().indexOf(taken));
+             recorded(outcome));
+    }
+    BanlistModel *banlist = m_context.banlist();
+    switch (outcome) {
+    case CommandOutcome::Done: {
+        // Rows may have come or gone while the command was under way: the row of the
+        // address goes, wherever it stands now.
+        const QList<BanEntry> &entries = banlist->entries();
+        for (qsizetype row = 0; row < entries.size(); ++row) {
+            if (entries[row].address == address) {
+                banlist->removeEntry(int(row));
+                break;
+            }
+        }
         m_context.consoleLog()->appendLine(QStringLiteral("> admin.removeAddressFromBanlist ") +
                                            address);
         co_return true;
+    }
+    case CommandOutcome::Unknown:
+        m_context.consoleLog()->appendLine(QString::fromLatin1(kNoReplyTo) + command);
+        co_await reportNoReply(QStringLiteral("Removal Sent"));
+        co_return false;
+    case CommandOutcome::Failed:
+        break;
     }
     m_context.consoleLog()->appendLine(QStringLiteral("> Unable to remove from Banlist"));
     if (sendable)
@@ -326,17 +434,31 @@ QCoro::Task<bool> PlayerActions::clearBanlist() {
                                         QStringLiteral("Clear Banlist"), Dialogs::Icon::Question,
                                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
         co_return false;
-    const bool cleared =
-        co_await SendConfirmed(m_context.BfCon(), QStringLiteral("admin.clearBanList"));
+    const QString command = QStringLiteral("admin.clearBanList");
+    QStringList commands;
+    commands.append(command);
+    const Delivery delivery = co_await Deliver(m_context.BfCon(), commands);
     if (!self)
         co_return false;
-    note(RecordedAction::ClearBanlist, {}, QString(),
-         cleared ? RecordedAction::Done : RecordedAction::Failed);
-    if (cleared) {
+    CommandOutcome outcome = outcomeOf(delivery);
+    if (delivery.lost()) {
+        const std::optional<QStringList> hosts = co_await bannedHosts();
+        if (!self)
+            co_return false;
+        outcome = checked(hosts ? std::optional<bool>(hosts->isEmpty()) : std::nullopt);
+    }
+    note(RecordedAction::ClearBanlist, {}, QString(), recorded(outcome));
+    switch (outcome) {
+    case CommandOutcome::Done:
         m_context.banlist()->clear();
         m_context.consoleLog()->appendLine(QStringLiteral("> admin.clearBanList"));
-    } else {
+        break;
+    case CommandOutcome::Unknown:
+        m_context.consoleLog()->appendLine(QString::fromLatin1(kNoReplyTo) + command);
+        break;
+    case CommandOutcome::Failed:
         m_context.consoleLog()->appendLine(QStringLiteral("Unable to Clear Banlist"));
+        break;
     }
-    co_return cleared;
+    co_return outcome == CommandOutcome::Done;
 }

@@ -3,7 +3,6 @@
 #include "automessages.h"
 
 #include "admin/broadcast.h"
-#include "console/wire.h"
 #include "server/servercontext.h"
 #include "util/clock.h"
 #include "util/clocktimer.h"
@@ -49,18 +48,25 @@ QString AutoMsgScheduler::failureLine(const QString &timeStamp, const QString &m
     return timeStamp + QStringLiteral(" Auto message not sent: ") + message;
 }
 
+QString AutoMsgScheduler::noReplyLine(const QString &timeStamp, const QString &message) {
+    return timeStamp + QStringLiteral(" Auto message sent, no reply: ") + message;
+}
+
 QCoro::Task<> AutoMsgScheduler::send(QString message) {
     const QPointer<AutoMsgScheduler> self(this);
     const QPointer<ServerContext> context(&m_context);
-    const QString reply = co_await BroadcastMessage(context->BfCon(), message);
+    const CommandOutcome outcome = co_await BroadcastMessage(context->BfCon(), message);
     if (!self || !context)
         co_return;
-    const bool delivered = Wire::IsNoOutputReply(reply);
+    const bool delivered = outcome == CommandOutcome::Done;
     if (!delivered) {
-        qCWarning(lcAutoMsg) << "auto message not delivered";
+        qCWarning(lcAutoMsg) << (outcome == CommandOutcome::Unknown
+                                     ? "auto message sent, its reply lost"
+                                     : "auto message not delivered");
         if (ConsoleLog *log = context->consoleLog()) {
             const QString stamp = context->clock()->localTime().toString(QStringLiteral("hh:mm"));
-            log->appendLine(failureLine(stamp, message));
+            log->appendLine(outcome == CommandOutcome::Unknown ? noReplyLine(stamp, message)
+                                                               : failureLine(stamp, message));
         }
     }
     emit messageSent(message, delivered);

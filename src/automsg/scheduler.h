@@ -18,8 +18,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcAutoMsg)
 // minute on the context's clock and the schedule picks the message. The timer runs only
 // while monitoring, so Stop pauses the count and Start resumes it.
 //
-// Each message goes out once through BroadcastMessage, which bounds its own retries; a
-// message the server did not take is noted in the console log and the turn goes on.
+// Each message goes out once through BroadcastMessage, which sends again only what
+// certainly did not reach the server; a message the server did not take, or whose reply
+// was lost, is noted in the console log as such and the turn goes on. Players never see
+// one message twice on a guess.
 class AutoMsgScheduler : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +39,14 @@ public:
     // One minute of tmrMSG.
     void tmrMSG_Timer();
 
-    // The line the console log gets for a message that did not go out.
+    // The line the console log gets for a message that did not go out, and for one that
+    // went out without a reply, so whether the players saw it is not known.
     static QString failureLine(const QString &timeStamp, const QString &message);
+    static QString noReplyLine(const QString &timeStamp, const QString &message);
 
 signals:
-    // A scheduled message was handed to the server (delivered true) or not.
+    // A scheduled message was taken by the server (delivered true), or not, or its
+    // reply was lost (delivered false).
     void messageSent(const QString &message, bool delivered);
 
 private:

@@ -37,6 +37,7 @@ bool BanlistMenu::flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos
     if (m_row < 0 || column < 0 || model->isEmpty() || button != Qt::RightButton)
         return false;
     const BanEntry entry = model->entry(m_row);
+    m_chosen = entry;
     QString who = entry.playerName.isEmpty() ? entry.address : entry.playerName;
     m_tab.mnuRemove()->setText(QStringLiteral("Remove ") +
                                who.replace(QLatin1Char('&'), QLatin1String("&&")) +
@@ -46,7 +47,8 @@ bool BanlistMenu::flexgridKicksBans_MouseDown(Qt::MouseButton button, QPoint pos
 }
 
 void BanlistMenu::mnuRemove_Click() {
-    runGuarded(m_actions.removeBan(m_row), QStringLiteral("remove"), lcAdmin);
+    if (m_chosen)
+        runGuarded(m_actions.removeBan(*m_chosen), QStringLiteral("remove"), lcAdmin);
 }
 
 void BanlistMenu::mnuClearBan_Click() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "admin/banlistmodel.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
+
+#include <optional>
 
 class MapsTab;
 class PlayerActions;
@@ -23,6 +27,9 @@ public:
 
     // The row under the mouse at the last press, -1 for none.
     int BanlistRow() const { return m_row; }
+    // The entry the menu was opened on, taken at the right-click: Remove lifts its
+    // address even when rows come or go while the menu is open.
+    std::optional<BanEntry> chosenEntry() const { return m_chosen; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,4 +43,5 @@ private:
     QPointer<MapsTab> m_tabAlive{&m_tab};
     PlayerActions &m_actions;
     int m_row = -1;
+    std::optional<BanEntry> m_chosen;
 };

@@ -6,7 +6,7 @@
 #include "imagelist.h"
 
 #include "admin/broadcast.h"
-#include "console/wire.h"
+#include "admin/playeractions.h"
 #include "server/servercontext.h"
 #include "util/guarded.h"
 
@@ -83,18 +83,25 @@ QCoro::Task<> ConsolePanel::send() {
     if (text.isEmpty())
         co_return;
     m_lastMessage = text;
-    // The broadcast reconnects and sends again itself, a bounded number of times; a
-    // failure it reports is final.
-    const QString reply = co_await BroadcastMessage(m_context.BfCon(), text);
+    // The broadcast reconnects and sends again itself, a bounded number of times, and
+    // only what certainly did not reach the server; its report is final.
+    const CommandOutcome outcome = co_await BroadcastMessage(m_context.BfCon(), text);
     if (!self)
         co_return;
-    if (Wire::IsNoOutputReply(reply)) {
-        // The log shows the text as typed; what went out had its quotes neutralised.
-        m_tab.appendLine(QStringLiteral("> game.sayall \"") + text + QLatin1Char('"'));
+    // The log shows the text as typed; what went out had its quotes neutralised.
+    const QString command = QStringLiteral("game.sayall \"") + text + QLatin1Char('"');
+    if (outcome == CommandOutcome::Done) {
+        m_tab.appendLine(QStringLiteral("> ") + command);
         // Only the text that was sent leaves the box; a new one typed meanwhile stays.
         if (m_tab.consoleInput()->text() == text)
             m_tab.consoleInput()->clear();
         co_await m_banner.ShowStatusMessage(QStringLiteral("Message Sent"), QString(), 0, 2);
+    } else if (outcome == CommandOutcome::Unknown) {
+        // The players may have seen it: the text stays for the administrator to judge,
+        // and is not sent again.
+        m_tab.appendLine(QString::fromLatin1(PlayerAdmin::kNoReplyTo) + command);
+        co_await m_banner.ShowStatusMessage(QStringLiteral("Message Sent"),
+                                            QString::fromLatin1(PlayerAdmin::kNoReply), 1, 3);
     } else {
         co_await m_banner.ShowStatusMessage(QStringLiteral("Unable to"),
                                             QStringLiteral("Send Message"), 1, 2);

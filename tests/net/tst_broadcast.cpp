@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QHostAddress kHost(QStringLiteral("127.0.0.41"));
-const QString kNoOutput(QChar(0));
 
 // What a sayall command carries between its quotes.
 QStringList pieces(const QStringList &commands) {
@@ -57,8 +56,8 @@ private slots:
     void split_data();
     void split();
     void deliveredToThePlayers();
-    void attemptsAreBounded_data();
-    void attemptsAreBounded();
+    void eachPieceReachesThePlayersAtMostOnce_data();
+    void eachPieceReachesThePlayersAtMostOnce();
 };
 
 void TestBroadcast::split_data() {
@@ -119,41 +118,63 @@ void TestBroadcast::deliveredToThePlayers() {
     QSignalSpy chat(&f.sim, &SimServer::chatMessage);
     const QString text = QStringLiteral("KICKING Cheater_Joe for team killing again and again, "
                                         "\"warned\" three times\r\n");
-    QCOMPARE(QCoro::waitFor(BroadcastMessage(&f.session, text)), kNoOutput);
+    QCOMPARE(QCoro::waitFor(BroadcastMessage(&f.session, text)), CommandOutcome::Done);
     QCOMPARE(f.sim.game().chatLog(),
              (QStringList{QStringLiteral("KICKING Cheater_Joe for team killing again and again, "),
                           QStringLiteral("''warned'' three times")}));
     QCOMPARE(chat.size(), 2);
 }
 
-void TestBroadcast::attemptsAreBounded_data() {
-    QTest::addColumn<bool>("refuseReconnect");
-    QTest::addColumn<int>("attempts");
-    QTest::addColumn<int>("reconnects");
-    // Each reconnect logs in afresh and is let in, but nothing is ever answered: the
-    // third unanswered attempt is the last.
-    QTest::newRow("silent console") << false << 3 << 2;
-    // The first reconnect is refused: one attempt, one reconnect.
-    QTest::newRow("refused log-in") << true << 1 << 1;
+void TestBroadcast::eachPieceReachesThePlayersAtMostOnce_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<CommandOutcome>("outcome");
+    QTest::addColumn<int>("said");
+    QTest::addColumn<int>("logins");
+    QTest::newRow("taken") << "" << CommandOutcome::Done << 2 << 0;
+    // Certainly not written: both pieces go over a fresh log-in.
+    QTest::newRow("closed before the write") << "closed" << CommandOutcome::Done << 2 << 1;
+    QTest::newRow("closed, log-in refused")
+        << "closed, refused" << CommandOutcome::Failed << 0 << 1;
+    // Written and never answered: each piece went once, and may have been seen; the
+    // second over a fresh log-in, as the first one's connection may owe its reply.
+    QTest::newRow("silent console") << "silent" << CommandOutcome::Unknown << 2 << 1;
+    // The first piece ran and its reply was cut off with the connection: the second
+    // piece goes over a fresh log-in, the first is not repeated.
+    QTest::newRow("first piece's reply cut off") << "cut" << CommandOutcome::Done << 2 << 1;
+    QTest::newRow("second piece's reply cut off")
+        << "cut second" << CommandOutcome::Unknown << 2 << 0;
 }
 
-void TestBroadcast::attemptsAreBounded() {
-    QFETCH(bool, refuseReconnect);
-    QFETCH(int, attempts);
-    QFETCH(int, reconnects);
+void TestBroadcast::eachPieceReachesThePlayersAtMostOnce() {
+    QFETCH(QString, trouble);
+    QFETCH(CommandOutcome, outcome);
+    QFETCH(int, said);
+    QFETCH(int, logins);
     Fixture f;
     QVERIFY(f.open());
     SimFaults faults;
-    faults.silentConsole = true;
-    faults.refuseLogin = refuseReconnect;
+    faults.refuseLogin = trouble.contains(QLatin1String("refused"));
+    faults.silentConsole = trouble == QLatin1String("silent");
     f.sim.setFaults(faults);
-    QSignalSpy commands(&f.sim, &SimServer::commandReceived);
-    QSignalSpy logins(&f.sim, &SimServer::loginAttempt);
+    if (trouble.startsWith(QLatin1String("closed"))) {
+        f.sim.dropConnections();
+        QTRY_VERIFY(!f.session.isConnected());
+    }
+    // Two pieces: "alpha aaa...a " and "omega tail end".
+    const QString text = QStringLiteral("alpha ") + QString(55, QLatin1Char('a')) +
+                         QStringLiteral(" omega tail end");
+    if (trouble == QLatin1String("cut"))
+        f.sim.loseNextReply(SimReplyLoss::Cut, QStringLiteral("game.sayall \"alpha"));
+    if (trouble == QLatin1String("cut second"))
+        f.sim.loseNextReply(SimReplyLoss::Cut, QStringLiteral("game.sayall \"omega"));
+    QSignalSpy loginSpy(&f.sim, &SimServer::loginAttempt);
 
-    QCOMPARE(QCoro::waitFor(BroadcastMessage(&f.session, words(100))), QString());
-    // Two pieces per attempt, both sent again every time.
-    QCOMPARE(commands.size(), 2 * attempts);
-    QCOMPARE(logins.size(), reconnects);
+    QCOMPARE(QCoro::waitFor(BroadcastMessage(&f.session, text)), outcome);
+    QCOMPARE(f.sim.game().chatLog().size(), said);
+    if (said == 2)
+        QCOMPARE(f.sim.game().chatLog(),
+                 (QStringList{text.left(62), QStringLiteral("omega tail end")}));
+    QCOMPARE(loginSpy.size(), logins);
 }
 
 QTEST_GUILESS_MAIN(TestBroadcast)

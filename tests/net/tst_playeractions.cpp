@@ -1,6 +1,7 @@
 // Kicks, bans, warnings and banlist changes against the practice server in this process,
 // with a clock that moves by itself: what the players and the server see, what the
 // banner and the console log report, and where the retries stop.
+#include "admin/actionrecord.h"
 #include "admin/banlistmodel.h"
 #include "admin/playeractions.h"
 #include "console/bfcp.h"
@@ -61,6 +62,12 @@ struct RecordingLog final : ConsoleLog {
     void appendLine(const QString &line) override { lines << line; }
 };
 
+struct RecordingRecorder final : ActionRecorder {
+    QList<RecordedAction> actions;
+    void record(const RecordedAction &action) override { actions << action; }
+    QString lastOutcome() const { return actions.isEmpty() ? QString() : actions.last().outcome; }
+};
+
 QStringList row(const QString &one, const QString &two, int error, int seconds) {
     return {one, two, QString::number(error), QString::number(seconds)};
 }
@@ -75,6 +82,7 @@ struct Fixture {
     RecordingBanner banner;
     RecordingCountdown countdown;
     RecordingLog log;
+    RecordingRecorder recorder;
     std::unique_ptr<PlayerActions> actions;
     QStringList commands;
 
@@ -86,6 +94,7 @@ struct Fixture {
         context = std::make_unique<ServerContext>(env, settings);
         context->setBanner(&banner);
         context->setConsoleLog(&log);
+        context->setRecorder(&recorder);
         actions = std::make_unique<PlayerActions>(*context, countdown);
         Practice::aim(*context->BfCon(), kHost, 100ms);
         Practice::recordCommands(sim, commands);
@@ -117,6 +126,30 @@ struct Fixture {
         f.refuseLogin = refuseLogin;
         sim.setFaults(f);
     }
+    // The server closes the console, as at a map change, and the session has seen it.
+    bool closeConsole() {
+        sim.dropConnections();
+        return QTest::qWaitFor([this] { return !context->BfCon()->isConnected(); }, 5000);
+    }
+    // The console is closed and the server refuses every new log-in.
+    bool shutOut() {
+        SimFaults f;
+        f.refuseLogin = true;
+        sim.setFaults(f);
+        return closeConsole();
+    }
+    // From a countdown's step: the first time only.
+    void closeConsoleOnce() {
+        if (!closedOnce)
+            QVERIFY(closeConsole());
+        closedOnce = true;
+    }
+    void shutOutOnce() {
+        if (!closedOnce)
+            QVERIFY(shutOut());
+        closedOnce = true;
+    }
+    bool closedOnce = false;
 };
 
 } // namespace
@@ -137,9 +170,9 @@ private slots:
     void banOfAnAddressAlreadyListed();
     void banRefusedWithoutSendableTarget_data();
     void banRefusedWithoutSendableTarget();
-    void banRetriesAreBounded();
+    void banWhoseCheckCannotBeReadIsNotKnown();
     void banOfAPlayerWhoLeftIsTakenOnTheRetry();
-    void banWithoutReplyListEndsWithTheErrorBox();
+    void banThatCannotReachTheServer();
     void instantKickRetriesAreBounded();
     void warnAndMessageReports_data();
     void warnAndMessageReports();
@@ -149,6 +182,8 @@ private slots:
     void removeBanFailing();
     void clearBanlist_data();
     void clearBanlist();
+    void outcomesWhenRepliesAreLost_data();
+    void outcomesWhenRepliesAreLost();
 };
 
 void TestPlayerActions::addressRule_data() {
@@ -234,12 +269,13 @@ void TestPlayerActions::kickFailsWhenReconnectFails() {
     Fixture f;
     QVERIFY(f.open());
     f.select(0);
-    f.countdown.onStart = [&f] { f.silence(true); };
+    f.countdown.onTick = [&f] { f.shutOutOnce(); };
 
     QCoro::waitFor(f.actions->KickPlayer(QStringLiteral("bye")));
 
-    QCOMPARE(f.startingWith("admin.kickplayer").size(), 1);
+    QVERIFY(f.startingWith("admin.kickplayer").isEmpty());
     QCOMPARE(f.banner.shown, QList<QStringList>{row("Not", "Connected", 1, 3)});
+    QCOMPARE(f.recorder.lastOutcome(), RecordedAction::Failed);
     QCOMPARE(f.countdown.endedWith, PlayerAdmin::kKickImage);
 }
 
@@ -301,6 +337,9 @@ void TestPlayerActions::ban() {
     QCOMPARE(f.sim.game().banList(), QStringList{p.address.section(':', 0, 0)});
     QCOMPARE(f.startingWith("admin."), (QStringList{"admin.kickplayer " + QString::number(p.id),
                                                     "admin.addAddressToBanList " + p.address}));
+    // Nothing else: no empty command, which the console protocol does not have.
+    QCOMPARE(f.commands.size(), 3);
+    QVERIFY(!f.commands.contains(QString()));
     QCOMPARE(f.countdown.lines, lines);
     QCOMPARE(f.countdown.visible, visible);
     QCOMPARE(f.clock.sleptMs() >= 3000, waited);
@@ -351,11 +390,12 @@ void TestPlayerActions::banRefusedWithoutSendableTarget() {
     QVERIFY(f.context->banlist()->isEmpty());
 }
 
-void TestPlayerActions::banRetriesAreBounded() {
+void TestPlayerActions::banWhoseCheckCannotBeReadIsNotKnown() {
     Fixture f;
     QVERIFY(f.open());
     f.select(0);
-    // Every reply to the ban is cut off once the announcement is out: nothing confirms it.
+    // Every reply is cut off once the announcement is out: the ban runs, and neither its
+    // reply nor the banlist that would tell can be read.
     f.countdown.onStart = [&f] {
         SimFaults cut;
         cut.dropMidReply = true;
@@ -365,10 +405,13 @@ void TestPlayerActions::banRetriesAreBounded() {
 
     QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING"), 99));
 
-    QCOMPARE(f.startingWith("admin.addAddressToBanList").size(), 3);
-    QCOMPARE(logins.size(), 2);
-    QCOMPARE(f.banner.shown, QList<QStringList>{row("Error", "", 1, 2)});
+    QCOMPARE(f.startingWith("admin.addAddressToBanList").size(), 1);
+    QCOMPARE(f.startingWith("admin.listBannedAddresses").size(), 1);
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(f.banner.shown, QList<QStringList>{row("Ban Sent", "No reply", 1, 3)});
+    QCOMPARE(f.recorder.lastOutcome(), RecordedAction::Unknown);
     QVERIFY(f.context->banlist()->isEmpty());
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 void TestPlayerActions::banOfAPlayerWhoLeftIsTakenOnTheRetry() {
@@ -389,20 +432,21 @@ void TestPlayerActions::banOfAPlayerWhoLeftIsTakenOnTheRetry() {
     QVERIFY(f.sim.game().banList().contains(QStringLiteral("10.2.2.2")));
 }
 
-void TestPlayerActions::banWithoutReplyListEndsWithTheErrorBox() {
+void TestPlayerActions::banThatCannotReachTheServer() {
     Fixture f;
     QVERIFY(f.open());
     f.select(0);
-    f.countdown.onStart = [&f] { f.silence(); };
+    // The console closes during the countdown and the server lets nobody in again.
+    f.countdown.onTick = [&f] { f.shutOutOnce(); };
+    QSignalSpy logins(&f.sim, &SimServer::loginAttempt);
 
     QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING"), 0));
 
-    QCOMPARE(f.dialogs.messages.size(), 1);
-    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("VARN - Sentrel Error"));
-    QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("Error in Ban Procedure.\nPlease report this Error to the "
-                            "programmer.\nA link to the website is on the Options tab."));
-    QVERIFY(f.banner.shown.isEmpty());
+    QVERIFY(f.startingWith("admin.").isEmpty());
+    QCOMPARE(logins.size(), 1);
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.banner.shown, QList<QStringList>{row("Error", "", 1, 2)});
+    QCOMPARE(f.recorder.lastOutcome(), RecordedAction::Failed);
     // The countdown does not stay up pulsing.
     QCOMPARE(f.countdown.endedWith, PlayerAdmin::kBanImage);
 }
@@ -438,13 +482,11 @@ void TestPlayerActions::warnAndMessageReports() {
     QVERIFY(f.open());
     f.context->selectedPlayer() = {QStringLiteral("Joe"), 1, QStringLiteral("10.0.0.1:1")};
     if (serverDown)
-        f.silence(true);
+        QVERIFY(f.shutOut());
     const QString text = QStringLiteral("WARNING!!! Joe stop");
     QCoro::waitFor(isWarning ? f.actions->warn(text) : f.actions->message(text));
     QCOMPARE(f.banner.shown, QList<QStringList>{report});
-    // A silent server still carries the command out; only its answer is lost.
-    if (!serverDown)
-        QCOMPARE(f.sim.game().chatLog(), QStringList{text});
+    QCOMPARE(f.sim.game().chatLog(), serverDown ? QStringList() : QStringList{text});
 }
 
 void TestPlayerActions::removeBan_data() {
@@ -467,7 +509,7 @@ void TestPlayerActions::removeBan() {
     }
     f.context->banlist()->setEntries(entries);
 
-    QVERIFY(QCoro::waitFor(f.actions->removeBan(row)));
+    QVERIFY(QCoro::waitFor(f.actions->removeBan(entries.at(row))));
 
     const QString address = entries.at(row).address;
     // The command carries the address even for a row that shows a name.
@@ -496,9 +538,9 @@ void TestPlayerActions::removeBanFailing() {
     f.sim.game().ban(QStringLiteral("10.6.6.6"));
     f.context->banlist()->setEntries({{address, QString()}});
     if (serverDown)
-        f.silence(true);
+        QVERIFY(f.shutOut());
 
-    QVERIFY(!QCoro::waitFor(f.actions->removeBan(0)));
+    QVERIFY(!QCoro::waitFor(f.actions->removeBan(f.context->banlist()->entry(0))));
 
     QCOMPARE(f.context->banlist()->rowCount(), 1);
     QCOMPARE(f.sim.game().banList(), QStringList{"10.6.6.6"});
@@ -529,7 +571,7 @@ void TestPlayerActions::clearBanlist() {
     f.context->banlist()->setEntries({{QStringLiteral("10.5.5.5"), QString()}});
     f.dialogs.answers << Dialogs::Answer(answer);
     if (serverDown)
-        f.silence(true);
+        QVERIFY(f.shutOut());
 
     QCOMPARE(QCoro::waitFor(f.actions->clearBanlist()), cleared);
 
@@ -544,6 +586,304 @@ void TestPlayerActions::clearBanlist() {
     if (answer == int(Dialogs::Answer::No))
         QVERIFY(f.commands.isEmpty());
     QVERIFY(f.banner.shown.isEmpty());
+}
+
+namespace {
+
+enum class Act { Warn, Message, Kick, InstantKick, Ban, InstantBan, RemoveBan, ClearBanlist };
+
+enum class Trouble {
+    // The command ran; its reply was cut off with the connection, or never came.
+    CutAfterRun,
+    SilentAfterRun,
+    // The console was closed, and the session knew it, before the command was written;
+    // for the kick and the ban during their countdown.
+    ClosedBefore,
+    // The connection closed as the command arrived: written, and not carried out.
+    ClosedOnArrival,
+};
+
+// The command whose reply the trouble strikes.
+QString keyCommand(Act act) {
+    switch (act) {
+    case Act::Warn:
+    case Act::Message:
+        return QStringLiteral("game.sayall");
+    case Act::Kick:
+    case Act::InstantKick:
+        return QStringLiteral("admin.kickplayer");
+    case Act::Ban:
+    case Act::InstantBan:
+        return QStringLiteral("admin.addAddressToBanList");
+    case Act::RemoveBan:
+        return QStringLiteral("admin.removeAddressFromBanList");
+    case Act::ClearBanlist:
+        return QStringLiteral("admin.clearBanList");
+    }
+    return {};
+}
+
+const QString kName = QStringLiteral("<name>");
+const QString kBanned = QStringLiteral("10.5.5.5");
+
+} // namespace
+
+void TestPlayerActions::outcomesWhenRepliesAreLost_data() {
+    QTest::addColumn<int>("act");
+    QTest::addColumn<int>("trouble");
+    QTest::addColumn<QList<QStringList>>("banner");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("received");
+    const QString ok = RecordedAction::Done;
+    const QString failed = RecordedAction::Failed;
+    const QString unknown = RecordedAction::Unknown;
+    using B = QList<QStringList>;
+    struct Case {
+        const char *name;
+        Act act;
+        Trouble trouble;
+        B banner;
+        QStringList log;
+        QString outcome;
+        int received;
+    };
+    const B warned{row("Warned", kName, 0, 2)};
+    const B sent{row("Message", "Sent", 0, 2)};
+    const B warnUnknown{row("Warning Sent", "No reply", 1, 3)};
+    const B messageUnknown{row("Message Sent", "No reply", 1, 3)};
+    const B kicked{row("Kicked", kName, 0, 2)};
+    const B notKicked{row("Not", "Connected", 1, 3)};
+    const B banned{row("Banned", kName, 0, 2)};
+    const B notBanned{row("Error", "", 1, 2)};
+    const QStringList removed{"> admin.removeAddressFromBanlist " + kBanned};
+    const QStringList cleared{"> admin.clearBanList"};
+    const Case cases[] = {
+        // A broadcast cannot be checked: a lost reply is not known, and never sent again.
+        {"warn, reply cut after it ran",
+         Act::Warn,
+         Trouble::CutAfterRun,
+         warnUnknown,
+         {},
+         unknown,
+         1},
+        {"warn, no reply after it ran",
+         Act::Warn,
+         Trouble::SilentAfterRun,
+         warnUnknown,
+         {},
+         unknown,
+         1},
+        {"warn, closed before it was written", Act::Warn, Trouble::ClosedBefore, warned, {}, ok, 1},
+        {"warn, closed as it arrived",
+         Act::Warn,
+         Trouble::ClosedOnArrival,
+         warnUnknown,
+         {},
+         unknown,
+         0},
+        {"message, reply cut after it ran",
+         Act::Message,
+         Trouble::CutAfterRun,
+         messageUnknown,
+         {},
+         unknown,
+         1},
+        {"message, closed before it was written",
+         Act::Message,
+         Trouble::ClosedBefore,
+         sent,
+         {},
+         ok,
+         1},
+        // The player list tells whether a kick ran.
+        {"kick, reply cut after it ran", Act::Kick, Trouble::CutAfterRun, kicked, {}, ok, 1},
+        {"kick, no reply after it ran", Act::Kick, Trouble::SilentAfterRun, kicked, {}, ok, 1},
+        {"kick, console closed during the countdown",
+         Act::Kick,
+         Trouble::ClosedBefore,
+         kicked,
+         {},
+         ok,
+         1},
+        {"kick, closed as it arrived",
+         Act::Kick,
+         Trouble::ClosedOnArrival,
+         notKicked,
+         {},
+         failed,
+         0},
+        {"instant kick, reply cut after it ran",
+         Act::InstantKick,
+         Trouble::CutAfterRun,
+         kicked,
+         {},
+         ok,
+         1},
+        {"instant kick, closed before it was written",
+         Act::InstantKick,
+         Trouble::ClosedBefore,
+         kicked,
+         {},
+         ok,
+         1},
+        {"instant kick, closed as it arrived",
+         Act::InstantKick,
+         Trouble::ClosedOnArrival,
+         notKicked,
+         {},
+         failed,
+         0},
+        // The banlist tells whether a ban, a removal or a clear ran.
+        {"ban, reply cut after it ran", Act::Ban, Trouble::CutAfterRun, banned, {}, ok, 1},
+        {"ban, no reply after it ran", Act::Ban, Trouble::SilentAfterRun, banned, {}, ok, 1},
+        {"ban, console closed during the countdown",
+         Act::Ban,
+         Trouble::ClosedBefore,
+         banned,
+         {},
+         ok,
+         1},
+        {"ban, closed as it arrived", Act::Ban, Trouble::ClosedOnArrival, notBanned, {}, failed, 0},
+        {"instant ban, reply cut after it ran",
+         Act::InstantBan,
+         Trouble::CutAfterRun,
+         banned,
+         {},
+         ok,
+         1},
+        {"instant ban, closed before it was written",
+         Act::InstantBan,
+         Trouble::ClosedBefore,
+         banned,
+         {},
+         ok,
+         1},
+        {"remove ban, reply cut after it ran",
+         Act::RemoveBan,
+         Trouble::CutAfterRun,
+         {},
+         removed,
+         ok,
+         1},
+        {"remove ban, closed before it was written",
+         Act::RemoveBan,
+         Trouble::ClosedBefore,
+         {},
+         removed,
+         ok,
+         1},
+        {"remove ban, closed as it arrived",
+         Act::RemoveBan,
+         Trouble::ClosedOnArrival,
+         notKicked,
+         {"> Unable to remove from Banlist"},
+         failed,
+         0},
+        {"clear banlist, reply cut after it ran",
+         Act::ClearBanlist,
+         Trouble::CutAfterRun,
+         {},
+         cleared,
+         ok,
+         1},
+        {"clear banlist, closed before it was written",
+         Act::ClearBanlist,
+         Trouble::ClosedBefore,
+         {},
+         cleared,
+         ok,
+         1},
+        {"clear banlist, closed as it arrived",
+         Act::ClearBanlist,
+         Trouble::ClosedOnArrival,
+         {},
+         {"Unable to Clear Banlist"},
+         failed,
+         0},
+    };
+    for (const Case &c : cases)
+        QTest::newRow(c.name) << int(c.act) << int(c.trouble) << c.banner << c.log << c.outcome
+                              << c.received;
+}
+
+void TestPlayerActions::outcomesWhenRepliesAreLost() {
+    QFETCH(int, act);
+    QFETCH(int, trouble);
+    QFETCH(QList<QStringList>, banner);
+    QFETCH(QStringList, log);
+    QFETCH(QString, outcome);
+    QFETCH(int, received);
+    Fixture f;
+    QVERIFY(f.open());
+    const SimPlayer p = f.select(1);
+    f.sim.game().ban(kBanned);
+    f.context->banlist()->setEntries({{kBanned, QString()}});
+    const QString key = keyCommand(Act(act));
+    switch (Trouble(trouble)) {
+    case Trouble::CutAfterRun:
+        f.sim.loseNextReply(SimReplyLoss::Cut, key);
+        break;
+    case Trouble::SilentAfterRun:
+        f.sim.loseNextReply(SimReplyLoss::Silent, key);
+        break;
+    case Trouble::ClosedOnArrival:
+        f.sim.loseNextReply(SimReplyLoss::CloseFirst, key);
+        break;
+    case Trouble::ClosedBefore:
+        // After the announcement, while the countdown runs; before the action for the
+        // others (the instant ban's announcement then finds it closed).
+        if (Act(act) == Act::Kick || Act(act) == Act::Ban)
+            f.countdown.onTick = [&f] { f.closeConsoleOnce(); };
+        else
+            QVERIFY(f.closeConsole());
+        break;
+    }
+    f.dialogs.answers << Dialogs::Answer::Yes;
+
+    switch (Act(act)) {
+    case Act::Warn:
+        QCoro::waitFor(f.actions->warn(QStringLiteral("WARNING!!! stop it")));
+        break;
+    case Act::Message:
+        QCoro::waitFor(f.actions->message(QStringLiteral("hello all")));
+        break;
+    case Act::Kick:
+        QCoro::waitFor(f.actions->KickPlayer(QStringLiteral("KICKING ") + p.name));
+        break;
+    case Act::InstantKick:
+        QCoro::waitFor(f.actions->instantKick());
+        break;
+    case Act::Ban:
+        QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING ") + p.name, 0));
+        break;
+    case Act::InstantBan:
+        QCoro::waitFor(f.actions->BanPlayer(QStringLiteral("BANNING ") + p.name, 99));
+        break;
+    case Act::RemoveBan:
+        QCoro::waitFor(f.actions->removeBan(f.context->banlist()->entry(0)));
+        break;
+    case Act::ClearBanlist:
+        QCoro::waitFor(f.actions->clearBanlist());
+        break;
+    }
+
+    for (QStringList &shown : banner)
+        shown.replaceInStrings(kName, p.name.trimmed());
+    QCOMPARE(f.banner.shown, banner);
+    QCOMPARE(f.log.lines, log);
+    QCOMPARE(f.recorder.lastOutcome(), outcome);
+    QCOMPARE(f.startingWith(key).size(), received);
+    // No message box, whatever happened.
+    QCOMPARE(f.dialogs.messages.size(), Act(act) == Act::ClearBanlist ? 1 : 0);
+    // What the report says is what the server did.
+    const bool done = outcome == RecordedAction::Done;
+    if (Act(act) == Act::Kick || Act(act) == Act::InstantKick)
+        QCOMPARE(!f.onServer(p.id), done);
+    if (Act(act) == Act::Ban || Act(act) == Act::InstantBan)
+        QCOMPARE(f.sim.game().banList().contains(p.ip()), done);
+    if (Act(act) == Act::RemoveBan || Act(act) == Act::ClearBanlist)
+        QCOMPARE(f.sim.game().banList().isEmpty(), done);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerActions)

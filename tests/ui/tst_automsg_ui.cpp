@@ -108,6 +108,7 @@ private slots:
     void check1FollowsTheBox();
 
     void practiceServerGetsTheTurn();
+    void failedMessageIsLoggedAndTheTurnGoesOn_data();
     void failedMessageIsLoggedAndTheTurnGoesOn();
 
     void mainWindowButtonAndServerSwitch();
@@ -406,38 +407,69 @@ void TestAutoMsgUi::practiceServerGetsTheTurn() {
     QVERIFY(rig.log.lines.isEmpty());
 }
 
+void TestAutoMsgUi::failedMessageIsLoggedAndTheTurnGoesOn_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("seen"); // how often the players saw the first message
+    QTest::addColumn<int>("logins");
+    // Written and unanswered: the players may have seen it, so it is not sent again.
+    QTest::newRow("no reply after it ran")
+        << "silent" << QStringList{"14:05 Auto message sent, no reply: one"} << 1 << 0;
+    QTest::newRow("reply cut after it ran")
+        << "cut" << QStringList{"14:05 Auto message sent, no reply: one"} << 1 << 0;
+    // Certainly not written: it goes over a fresh log-in, once.
+    QTest::newRow("closed before it was written") << "closed" << QStringList() << 1 << 1;
+    QTest::newRow("closed, log-in refused")
+        << "refused" << QStringList{"14:05 Auto message not sent: one"} << 0 << 1;
+}
+
 void TestAutoMsgUi::failedMessageIsLoggedAndTheTurnGoesOn() {
+    QFETCH(QString, trouble);
+    QFETCH(QStringList, log);
+    QFETCH(int, seen);
+    QFETCH(int, logins);
     SimServer sim(Practice::config(4));
     Rig rig({"one", "two"});
-    Practice::aim(*rig.context->BfCon(), kHost, 100ms);
-    QVERIFY(Practice::open(sim, *rig.context->BfCon(), kHost));
+    BFCP *session = rig.context->BfCon();
+    Practice::aim(*session, kHost, 100ms);
+    QVERIFY(Practice::open(sim, *session, kHost));
     QStringList commands;
     Practice::recordCommands(sim, commands);
+    QSignalSpy loginSpy(&sim, &SimServer::loginAttempt);
     rig.settings.AutoMsgEnabled = true;
     rig.settings.CycleMinutes = 5;
     rig.context->setState(ServerContext::SessionState::Monitoring);
-    SimFaults silent;
-    silent.silentConsole = true;
-    sim.setFaults(silent);
+    SimFaults faults;
+    faults.silentConsole = trouble == QLatin1String("silent");
+    faults.refuseLogin = trouble == QLatin1String("refused");
+    sim.setFaults(faults);
+    if (trouble == QLatin1String("cut"))
+        sim.loseNextReply(SimReplyLoss::Cut, QStringLiteral("game.sayall"));
+    if (trouble == QLatin1String("closed") || trouble == QLatin1String("refused")) {
+        sim.dropConnections();
+        QTRY_VERIFY(!session->isConnected());
+    }
+    QSignalSpy sent(rig.scheduler.get(), &AutoMsgScheduler::messageSent);
 
     rig.minutes(5);
-    QTRY_COMPARE(rig.log.lines.size(), 1);
-    QCOMPARE(rig.log.lines[0], QString("14:05 Auto message not sent: one"));
-    // A bounded number of sends, then nothing more until the next turn.
-    QTRY_COMPARE(commands.size(), 3);
+    QTRY_COMPARE(sent.size(), 1);
+    QCOMPARE(sent[0], (QVariantList{"one", log.isEmpty()}));
+    QCOMPARE(rig.log.lines, log);
+    QCOMPARE(sim.game().chatLog(), QStringList(seen, "one"));
+    QCOMPARE(commands.size(), seen);
+    QCOMPARE(loginSpy.size(), logins);
     QCOMPARE(rig.dialogs.messages.size(), 0);
+    // Nothing more until the next turn.
     rig.minutes(4);
     QTest::qWait(50);
-    QCOMPARE(commands.size(), 3);
+    QCOMPARE(commands.size(), seen);
 
-    QSignalSpy sent(rig.scheduler.get(), &AutoMsgScheduler::messageSent);
     sim.setFaults({});
     rig.minutes(1);
-    // The silent server still showed the three bounded sends of the first message.
-    QTRY_COMPARE(sim.game().chatLog(), (QStringList{"one", "one", "one", "two"}));
-    QTRY_COMPARE(sent.size(), 1);
-    QCOMPARE(sent[0], (QVariantList{"two", true}));
-    QCOMPARE(rig.log.lines.size(), 1);
+    QTRY_COMPARE(sent.size(), 2);
+    QCOMPARE(sent[1], (QVariantList{"two", true}));
+    QCOMPARE(sim.game().chatLog(), QStringList(seen, "one") << "two");
+    QCOMPARE(rig.log.lines, log);
 }
 
 void TestAutoMsgUi::mainWindowButtonAndServerSwitch() {
