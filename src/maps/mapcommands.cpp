@@ -56,3 +56,24 @@ ButtonRule selectionRule(const QString &consoleName, bool marked, const QString 
 }
 
 } // namespace MapCommands
+
+namespace MapCommands {
+
+std::optional<bool> nextLevelIs(const QString &reply, const QString &expected,
+                                const QStringList &listNames) {
+    // Every whole reply ends in its NUL; without it the reply was cut short.
+    if (!reply.endsWith(QChar(u'\0')))
+        return std::nullopt;
+    const QString answer = reply.chopped(1).trimmed();
+    if (!isPlainMapName(answer))
+        return std::nullopt;
+    bool isNumber = false;
+    const int number = answer.toInt(&isNumber);
+    if (!isNumber)
+        return sameMap(answer, expected);
+    if (number < 1 || number > listNames.size())
+        return std::nullopt;
+    return sameMap(listNames[number - 1], expected);
+}
+
+} // namespace MapCommands

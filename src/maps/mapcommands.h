@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class MapListModel;
 
@@ -16,6 +19,12 @@ inline constexpr char kTogglePause[] = "admin.togglegamepause";
 // The console log spells the command with a capital S.
 inline constexpr char kSetNextEcho[] = "> admin.SetNextLevel ";
 inline constexpr char kRestartEcho[] = "> admin.RestartMap";
+
+// After Change or Restart the status is asked again this often, this many times at most,
+// until it shows the map the command loads: the roster, the counts and the map name then
+// agree within seconds instead of at the next refresh.
+inline constexpr int kFollowIntervalMs = 2000;
+inline constexpr int kFollowQueries = 5;
 
 // The status query writes "El Alamein" where the map list has "el_alamein": two names
 // are the same map when they match with blanks and underscores alike and the letter case
@@ -42,5 +51,12 @@ struct ButtonRule {
     bool operator==(const ButtonRule &) const = default;
 };
 ButtonRule selectionRule(const QString &consoleName, bool marked, const QString &runningMap);
+
+// What the server's answer to "admin.setNextLevel" alone says about the next map: the
+// map's name, or its number in the map list (1 the first entry). True when it names
+// expected, false when it names another map, nothing when it is no such answer (an
+// error text, say) and tells nothing.
+std::optional<bool> nextLevelIs(const QString &reply, const QString &expected,
+                                const QStringList &listNames);
 
 } // namespace MapCommands

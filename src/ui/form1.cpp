@@ -205,6 +205,8 @@ void form1::buildControllers() {
             &MonitorSession::queryWhenIdle);
     connect(m_actions, &PlayerActions::refreshRequested, m_session,
             &MonitorSession::refreshWhenIdle);
+    connect(m_mapControls, &MapControls::mapCommandSent, m_session,
+            &MonitorSession::followMapChange);
 
     connect(m_options->cmdAutoMsg(), &QPushButton::clicked, this, &form1::cmdAutoMsg_Click);
     connect(m_session, &MonitorSession::tabRequested, this, &form1::pressTab);

@@ -4,10 +4,12 @@
 #include "colors.h"
 #include "mapstab.h"
 
+#include "admin/playeractions.h"
 #include "console/bfcp.h"
 #include "maps/mapcommands.h"
 #include "maps/maplistmodel.h"
 #include "server/servercontext.h"
+#include "util/clock.h"
 #include "util/consolelog.h"
 #include "util/guarded.h"
 #include "util/statusbanner.h"
@@ -116,6 +118,24 @@ QCoro::Task<> MapControls::refuseMapName() {
                       QStringLiteral("Only Letters, Digits, _ - ."), 1, 4);
 }
 
+QCoro::Task<bool> MapControls::statusShows(QString map, QString before) {
+    const QPointer<MapControls> self(this);
+    // A status that showed the map already cannot tell whether the command loaded it.
+    if (MapCommands::sameMap(before, map))
+        co_return false;
+    Clock *clock = m_context.clock();
+    const qint64 end = clock->tickMs() +
+                       qint64(MapCommands::kFollowIntervalMs) * (MapCommands::kFollowQueries + 1);
+    while (clock->tickMs() < end) {
+        co_await clock->sleepMs(1000);
+        if (!self)
+            co_return false;
+        if (MapCommands::sameMap(m_context.serverStatus().MapName, map))
+            co_return true;
+    }
+    co_return false;
+}
+
 QCoro::Task<> MapControls::changeMap() {
     const QPointer<MapControls> self(this);
     const Selection choice = selected();
@@ -129,10 +149,25 @@ QCoro::Task<> MapControls::changeMap() {
         co_await refuseMapName();
         co_return;
     }
-    const bool done = co_await SendConfirmed(m_context.BfCon(),
-                                             QString::fromLatin1(MapCommands::kChangeMap) + map, 2);
+    const QString before = m_context.serverStatus().MapName;
+    QStringList commands;
+    commands.append(QString::fromLatin1(MapCommands::kChangeMap) + map);
+    const Delivery delivery = co_await Deliver(m_context.BfCon(), commands, 2);
     if (!self)
         co_return;
+    bool done = delivery.confirmed();
+    if (done || delivery.lost())
+        emit mapCommandSent(map);
+    if (delivery.lost()) {
+        done = co_await statusShows(map, before);
+        if (!self)
+            co_return;
+        if (!done) {
+            co_await showBanner(QStringLiteral("Map Change Sent"),
+                                QString::fromLatin1(PlayerAdmin::kNoReply), 1, 3);
+            co_return;
+        }
+    }
     if (done)
         co_await showBanner(QStringLiteral("Changing to "), map, 0, 5);
     else
@@ -141,16 +176,28 @@ QCoro::Task<> MapControls::changeMap() {
 
 QCoro::Task<> MapControls::restartMap() {
     const QPointer<MapControls> self(this);
-    const bool done =
-        co_await SendConfirmed(m_context.BfCon(), QString::fromLatin1(MapCommands::kRestartMap));
+    const QString command = QString::fromLatin1(MapCommands::kRestartMap);
+    QStringList commands;
+    commands.append(command);
+    const Delivery delivery = co_await Deliver(m_context.BfCon(), commands);
     if (!self)
         co_return;
-    if (!done) {
+    const QString map = m_context.serverStatus().MapName;
+    if (delivery.confirmed() || delivery.lost())
+        emit mapCommandSent(map);
+    if (delivery.lost()) {
+        // The running map stays the same: the status cannot tell a restart.
+        echo(QString::fromLatin1(PlayerAdmin::kNoReplyTo) + command);
+        co_await showBanner(QStringLiteral("Restart Sent"),
+                            QString::fromLatin1(PlayerAdmin::kNoReply), 1, 3);
+        co_return;
+    }
+    if (!delivery.confirmed()) {
         co_await showBanner(QStringLiteral("Unable to"), QStringLiteral("Restart"), 1, 4);
         co_return;
     }
     echo(QString::fromLatin1(MapCommands::kRestartEcho));
-    co_await showBanner(QStringLiteral("Restarting "), m_context.serverStatus().MapName, 0, 5);
+    co_await showBanner(QStringLiteral("Restarting "), map, 0, 5);
 }
 
 QCoro::Task<> MapControls::setNextMap() {
@@ -166,10 +213,33 @@ QCoro::Task<> MapControls::setNextMap() {
         co_return;
     }
     ClearNextMapMarks();
-    const bool done = co_await SendConfirmed(m_context.BfCon(),
-                                             QString::fromLatin1(MapCommands::kSetNextLevel) + map);
+    const QString command = QString::fromLatin1(MapCommands::kSetNextLevel) + map;
+    QStringList commands;
+    commands.append(command);
+    const Delivery delivery = co_await Deliver(m_context.BfCon(), commands);
     if (!self)
         co_return;
+    bool done = delivery.confirmed();
+    if (delivery.lost()) {
+        // Sent alone, the command answers the next map, as a setting answers its value.
+        QStringList query;
+        query.append(QString::fromLatin1(MapCommands::kSetNextLevel).trimmed());
+        const std::optional<QStringList> replies = co_await ReadBack(m_context.BfCon(), query);
+        if (!self)
+            co_return;
+        QStringList names;
+        for (int row = 0; row < m_context.mapList()->rowCount(); ++row)
+            names.append(m_context.mapList()->entry(row).consoleName);
+        const std::optional<bool> reads =
+            replies ? MapCommands::nextLevelIs(replies->first(), map, names) : std::nullopt;
+        if (!reads) {
+            echo(QString::fromLatin1(PlayerAdmin::kNoReplyTo) + command);
+            co_await showBanner(QStringLiteral("Set Next Sent"),
+                                QString::fromLatin1(PlayerAdmin::kNoReply), 1, 3);
+            co_return;
+        }
+        done = *reads;
+    }
     if (!done) {
         co_await showBanner(QStringLiteral("Unable to Set"), QStringLiteral("Next Map"), 1, 4);
         co_return;
@@ -189,17 +259,33 @@ QCoro::Task<> MapControls::cmdPause_Click() {
     const QPointer<BFCP> session(m_context.BfCon());
     const bool paused = m_cmdPause.isChecked();
     // A map change closes the console on the server's side; the toggle goes out once,
-    // over a fresh log-in when the session is known to be closed.
-    if (!session->isConnected()) {
-        co_await ReconnectConsole(session);
+    // over a fresh log-in when the session is known to be closed. Sent twice it would
+    // switch the game back: it goes again only when it certainly did not go out.
+    QStringList commands;
+    commands.append(QString::fromLatin1(MapCommands::kTogglePause));
+    Delivery delivery;
+    if (session->isConnected()) {
+        delivery = co_await Deliver(session, commands, 1);
         if (!self || !session)
             co_return;
     }
-    const QString reply =
-        co_await session->SendCommand2(QString::fromLatin1(MapCommands::kTogglePause));
-    if (!self)
+    if (!delivery.reply.written()) {
+        const bool renewed = co_await ReconnectConsole(session);
+        if (!self || !session)
+            co_return;
+        if (renewed)
+            delivery = co_await Deliver(session, commands, 1);
+        if (!self)
+            co_return;
+    }
+    if (delivery.lost()) {
+        // The server may have switched the game: the button keeps what the click made of
+        // it, its colour what was last known.
+        co_await showBanner(QStringLiteral("Pause Sent"),
+                            QString::fromLatin1(PlayerAdmin::kNoReply), 1, 3);
         co_return;
-    if (!Wire::IsNoOutputReply(reply)) {
+    }
+    if (!delivery.confirmed()) {
         // The button shows the game's state: a toggle the server did not take goes back.
         m_cmdPause.setChecked(!paused);
         co_return;

@@ -14,7 +14,9 @@ class ServerContext;
 // The map buttons under the map list (Change, Restart, Set Next), the list's selection
 // rules and the Pause toggle. Every command counts as done only on the console's
 // no-output reply; outcomes go to the banner, two of the commands are echoed into the
-// console log.
+// console log. A command whose reply is lost after it went out is not sent again: what
+// the server can tell decides (the status shows the new map, the next map reads back),
+// and where it tells nothing the banner says that no reply came.
 class MapControls : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,11 @@ public:
     // Marks the entry after the running map; the window calls it when the map changes.
     void MarkNextMap(const QString &mapName);
 
+signals:
+    // Change or Restart went out: the status is worth asking again soon, until it shows
+    // this map.
+    void mapCommandSent(const QString &expectedMap);
+
 private:
     struct Selection {
         int row = -1;
@@ -48,7 +55,9 @@ private:
     QCoro::Task<> refuseMapName();
     QCoro::Task<> restartMap();
     QCoro::Task<> setNextMap();
-    // Sends a command until the server confirms it, reconnecting between attempts.
+    // Waits on the clock, while the status is asked again, until it shows the map; false
+    // when it has not by the end of the follow-up or showed it already before.
+    QCoro::Task<bool> statusShows(QString map, QString before);
     QCoro::Task<> showBanner(QString lineOne, QString lineTwo, int errorFlag, int seconds);
     void echo(const QString &line);
     void followSession();

@@ -8,6 +8,7 @@
 #include "tabindex.h"
 
 #include "console/bfcp.h"
+#include "maps/mapcommands.h"
 #include "status/rostertablemodel.h"
 #include "status/statusquery.h"
 #include "util/clock.h"
@@ -206,6 +207,24 @@ void MonitorSession::queryWhenIdle() {
 void MonitorSession::refreshWhenIdle() {
     if (state() == State::Monitoring && !m_context.statusCycleOpen())
         cmdRefresh_Click();
+}
+
+void MonitorSession::followMapChange(const QString &expectedMap) {
+    runGuarded(follow(++m_follows, expectedMap), QStringLiteral("map change follow-up"), lcMonitor);
+}
+
+QCoro::Task<> MonitorSession::follow(quint64 generation, QString expectedMap) {
+    const QPointer<MonitorSession> self(this);
+    Clock *clock = m_context.clock();
+    for (int query = 0; query < MapCommands::kFollowQueries; ++query) {
+        co_await clock->sleepMs(MapCommands::kFollowIntervalMs);
+        if (!self || generation != m_follows || state() != State::Monitoring)
+            co_return;
+        // The status before the command showed the old map: only a later one counts.
+        if (query > 0 && MapCommands::sameMap(m_context.serverStatus().MapName, expectedMap))
+            co_return;
+        queryWhenIdle();
+    }
 }
 
 void MonitorSession::tmrRefresh_Timer() {

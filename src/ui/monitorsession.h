@@ -57,6 +57,10 @@ public:
     // the refresh timer alone; a refresh starts its interval anew.
     void queryWhenIdle();
     void refreshWhenIdle();
+    // After Change or Restart: a few quick status queries on the clock, until one shows
+    // the map the command loads, so the roster, the counts and the map name follow the
+    // server within seconds instead of at the next refresh. A newer one replaces it.
+    void followMapChange(const QString &expectedMap);
     void tmrRefresh_Timer();
 
     // A saved profile changed the refresh interval: a running session takes it at once,
@@ -94,6 +98,7 @@ private:
     void startClicked();
     void reLoginClicked();
     void startFailed(const QString &text);
+    QCoro::Task<> follow(quint64 generation, QString expectedMap);
 
     ServerContext &m_context;
     PlayersTab &m_players;
@@ -112,4 +117,5 @@ private:
     QDateTime m_lastReplyTime;
     bool m_noReply = false;
     quint64 m_startAttempts = 0;
+    quint64 m_follows = 0;
 };

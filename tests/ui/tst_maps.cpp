@@ -120,6 +120,11 @@ struct Rig {
         return true;
     }
 
+    // The server goes away, and the session has seen its connection close.
+    bool stopServer() {
+        sim.stop();
+        return QTest::qWaitFor([this] { return !context->BfCon()->isConnected(); }, kWaitMs);
+    }
     void choose(int r) { maps->lstMaps()->setCurrentIndex(context->mapList()->index(r)); }
     ActionButton *button(int i) const { return maps->cmdAdminMaps(i); }
     QString line(int i) const { return banner->lblMsg(i)->text(); }
@@ -174,6 +179,8 @@ private slots:
     void consoleLongTextIsOneLine();
     void consoleFailure();
     void consoleFocusHint();
+    void outcomesWhenRepliesAreLost_data();
+    void outcomesWhenRepliesAreLost();
 
 private:
     std::unique_ptr<Rig> m_rig;
@@ -308,7 +315,7 @@ void TestMaps::setNextRefusesANameThatIsNotPlain() {
 void TestMaps::setNextFailureLeavesNoMark() {
     Rig &r = *m_rig;
     r.context->mapList()->setNextMark(row("wake"), true);
-    r.sim.stop();
+    QVERIFY(r.stopServer());
     r.choose(row("berlin"));
     r.button(2)->click();
     QVERIFY(r.waitForBanner(QStringLiteral("Unable to Set")));
@@ -331,7 +338,7 @@ void TestMaps::restart() {
     QCOMPARE(r.logLines(), QStringList{"> admin.RestartMap"});
     r.endBanner();
 
-    r.sim.stop();
+    QVERIFY(r.stopServer());
     r.button(1)->click();
     QVERIFY(r.waitForBanner(QStringLiteral("Unable to")));
     QCOMPARE(r.line(1), QStringLiteral("Restart"));
@@ -396,7 +403,7 @@ void TestMaps::pauseToggle() {
     QVERIFY(!r.pause->isChecked());
 
     // Not taken: the button goes back to what the game is, with no banner.
-    r.sim.stop();
+    QVERIFY(r.stopServer());
     r.pause->click();
     QVERIFY(QTest::qWaitFor([&] { return !r.pause->isChecked(); }, kWaitMs));
     QCOMPARE(r.pause->hoverTextColor(), colorFromBgr(MapControls::RunningHoverColor));
@@ -445,7 +452,7 @@ void TestMaps::consoleLongTextIsOneLine() {
 
 void TestMaps::consoleFailure() {
     Rig &r = *m_rig;
-    r.sim.stop();
+    QVERIFY(r.stopServer());
     r.admin->consoleInput()->setText(QStringLiteral("anyone?"));
     QTest::keyClick(r.admin->consoleInput(), Qt::Key_Return);
     QVERIFY(r.waitForBanner(QStringLiteral("Unable to")));
@@ -482,6 +489,203 @@ void TestMaps::consoleFocusHint() {
     }
     // The notice comes back with the next display update.
     QVERIFY(r.bannerUp());
+}
+
+namespace {
+
+enum class MapAct { Change, Restart, SetNext, Pause };
+enum class Trouble { CutAfterRun, SilentAfterRun, ClosedBefore, ClosedOnArrival };
+
+} // namespace
+
+void TestMaps::outcomesWhenRepliesAreLost_data() {
+    QTest::addColumn<int>("act");
+    QTest::addColumn<int>("trouble");
+    QTest::addColumn<QStringList>("banner"); // empty: none
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("ran");
+    const QStringList changing{"Changing to ", "wake"};
+    const QStringList setNextLog{"> admin.SetNextLevel omaha_beach"};
+    const QStringList restartUnknown{"Restart Sent", "No reply"};
+    const QStringList pauseUnknown{"Pause Sent", "No reply"};
+    struct Case {
+        const char *name;
+        MapAct act;
+        Trouble trouble;
+        QStringList banner;
+        QStringList log;
+        bool ran;
+    };
+    const Case cases[] = {
+        // The status, asked again after the command, shows the map it loaded.
+        {"change, reply cut after it ran",
+         MapAct::Change,
+         Trouble::CutAfterRun,
+         changing,
+         {},
+         true},
+        {"change, no reply after it ran",
+         MapAct::Change,
+         Trouble::SilentAfterRun,
+         changing,
+         {},
+         true},
+        {"change, closed before it was written",
+         MapAct::Change,
+         Trouble::ClosedBefore,
+         changing,
+         {},
+         true},
+        {"change, closed as it arrived",
+         MapAct::Change,
+         Trouble::ClosedOnArrival,
+         {"Map Change Sent", "No reply"},
+         {},
+         false},
+        // The running map stays the same: nothing tells a restart.
+        {"restart, reply cut after it ran",
+         MapAct::Restart,
+         Trouble::CutAfterRun,
+         restartUnknown,
+         {"> No reply to admin.RestartMap"},
+         true},
+        {"restart, closed before it was written",
+         MapAct::Restart,
+         Trouble::ClosedBefore,
+         {"Restarting ", "berlin"},
+         {"> admin.RestartMap"},
+         true},
+        // The next map reads back.
+        {"set next, reply cut after it ran",
+         MapAct::SetNext,
+         Trouble::CutAfterRun,
+         {},
+         setNextLog,
+         true},
+        {"set next, no reply after it ran",
+         MapAct::SetNext,
+         Trouble::SilentAfterRun,
+         {},
+         setNextLog,
+         true},
+        {"set next, closed before it was written",
+         MapAct::SetNext,
+         Trouble::ClosedBefore,
+         {},
+         setNextLog,
+         true},
+        {"set next, closed as it arrived",
+         MapAct::SetNext,
+         Trouble::ClosedOnArrival,
+         {"Unable to Set", "Next Map"},
+         {},
+         false},
+        // A toggle cannot be checked and is never sent twice.
+        {"pause, reply cut after it ran",
+         MapAct::Pause,
+         Trouble::CutAfterRun,
+         pauseUnknown,
+         {},
+         true},
+        {"pause, no reply after it ran",
+         MapAct::Pause,
+         Trouble::SilentAfterRun,
+         pauseUnknown,
+         {},
+         true},
+        {"pause, closed before it was written", MapAct::Pause, Trouble::ClosedBefore, {}, {}, true},
+        {"pause, closed as it arrived",
+         MapAct::Pause,
+         Trouble::ClosedOnArrival,
+         pauseUnknown,
+         {},
+         false},
+    };
+    for (const Case &c : cases)
+        QTest::newRow(c.name) << int(c.act) << int(c.trouble) << c.banner << c.log << c.ran;
+}
+
+void TestMaps::outcomesWhenRepliesAreLost() {
+    QFETCH(int, act);
+    QFETCH(int, trouble);
+    QFETCH(QStringList, banner);
+    QFETCH(QStringList, log);
+    QFETCH(bool, ran);
+    Rig &r = *m_rig;
+    ServerStatus status;
+    status.MapName = QStringLiteral("berlin");
+    r.context->setServerStatus(status);
+    // The status cycles the window runs after Change or Restart, reduced to their result.
+    QObject::connect(r.controls, &MapControls::mapCommandSent, r.controls, [&r] {
+        ServerStatus now;
+        now.MapName = r.sim.game().currentMap().name;
+        r.context->setServerStatus(now);
+    });
+    const quint64 loads = r.sim.game().mapLoads();
+    const QString command =
+        QStringList{"admin.changemap wake", "admin.RestartMap", "admin.setNextLevel omaha_beach",
+                    "admin.togglegamepause"}[act];
+    switch (Trouble(trouble)) {
+    case Trouble::CutAfterRun:
+        r.sim.loseNextReply(SimReplyLoss::Cut, command);
+        break;
+    case Trouble::SilentAfterRun:
+        r.sim.loseNextReply(SimReplyLoss::Silent, command);
+        break;
+    case Trouble::ClosedOnArrival:
+        r.sim.loseNextReply(SimReplyLoss::CloseFirst, command);
+        break;
+    case Trouble::ClosedBefore:
+        r.sim.dropConnections();
+        QVERIFY(QTest::qWaitFor([&] { return !r.context->BfCon()->isConnected(); }, kWaitMs));
+        break;
+    }
+    if (MapAct(act) == MapAct::Change)
+        r.choose(row("wake"));
+    if (MapAct(act) == MapAct::SetNext)
+        r.choose(row("omaha_beach"));
+    if (MapAct(act) == MapAct::Pause)
+        r.pause->click();
+    else
+        r.button(act)->click();
+
+    const auto settled = [&] {
+        if (!banner.isEmpty())
+            return r.bannerUp();
+        if (!log.isEmpty())
+            return r.logLines() == log;
+        return r.pause->hoverTextColor() == colorFromBgr(MapControls::PausedHoverColor);
+    };
+    for (int second = 0; second < 20 && !settled(); ++second) {
+        if (!QTest::qWaitFor(settled, 300))
+            r.clock.advance(1000);
+    }
+    QVERIFY(settled());
+    if (!banner.isEmpty()) {
+        QCOMPARE(r.line(0), banner[0]);
+        QCOMPARE(r.line(1), banner[1]);
+    }
+    QCOMPARE(r.logLines(), log);
+    QCOMPARE(r.commands.count(command), ran ? 1 : 0);
+    switch (MapAct(act)) {
+    case MapAct::Change:
+        QCOMPARE(r.sim.game().currentMap().name == QLatin1String("wake"), ran);
+        break;
+    case MapAct::Restart:
+        QCOMPARE(r.sim.game().mapLoads(), loads + (ran ? 1 : 0));
+        break;
+    case MapAct::SetNext:
+        QCOMPARE(r.sim.game().nextMapIndex() == r.sim.game().findMap(QStringLiteral("omaha_beach")),
+                 ran);
+        QCOMPARE(r.markedRows(), ran ? QStringList{"omaha_beach <== Next"} : QStringList());
+        break;
+    case MapAct::Pause:
+        QCOMPARE(r.sim.game().paused(), ran);
+        // The button keeps the click unless the server certainly did not take it.
+        QVERIFY(r.pause->isChecked());
+        break;
+    }
+    r.endBanner();
 }
 
 QTEST_MAIN(TestMaps)

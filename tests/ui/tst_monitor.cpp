@@ -5,6 +5,7 @@
 
 #include "admin/banlistmodel.h"
 #include "console/bfcp.h"
+#include "maps/mapcommands.h"
 #include "maps/maplistmodel.h"
 #include "server/servercontext.h"
 #include "simserver.h"
@@ -154,6 +155,8 @@ private slots:
     void startShowsTheRosterAndEndsOnThePlayersTab();
     void refreshAndTimerQueryAgain();
     void mapChangeFromTheMapsTab();
+    void mapLabelFollowsAChangeWithinSeconds_data();
+    void mapLabelFollowsAChangeWithinSeconds();
     void refreshSecondsZeroMeansNoAutomaticRefresh();
     void stopTearsTheSessionDown();
     void wrongPassword();
@@ -298,6 +301,45 @@ void TestMonitor::mapChangeFromTheMapsTab() {
     rig.click(rig.players()->cmdRefresh());
     QVERIFY(rig.finishCycle());
     QVERIFY(rig.rowsMatchServer());
+}
+
+void TestMonitor::mapLabelFollowsAChangeWithinSeconds_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("map");
+    QTest::newRow("Change") << 0 << "wake";
+    QTest::newRow("Restart") << 1 << "berlin";
+}
+
+void TestMonitor::mapLabelFollowsAChangeWithinSeconds() {
+    QFETCH(int, button);
+    QFETCH(QString, map);
+    Rig rig;
+    QList<MapEntry> maps;
+    for (const SimMap &m : SimConfig::defaultMaps())
+        maps.append({m.name, m.name});
+    MapListModel *list = rig.window->context()->mapList();
+    list->setEntries(maps);
+    QVERIFY(rig.start());
+    QLabel *label = rig.window->playerCounts()->lblMap();
+    QCOMPARE(label->text(), QStringLiteral("berlin"));
+    const int queries = int(rig.sim.queriesHandled());
+    // Players leave with the map change; the roster and the counts follow them.
+    rig.sim.game().removePlayer(rig.sim.game().players().first().id);
+    rig.window->mapsTab()->lstMaps()->setCurrentIndex(list->index(2));
+    const qint64 sent = rig.clock.tickMs();
+    rig.click(rig.window->mapsTab()->cmdAdminMaps(button));
+
+    // Well before the refresh timer's 30 seconds.
+    QVERIFY(rig.advanceUntil([&] {
+        return label->text() == map && rig.roster()->rowCount() == 7 &&
+               rig.players()->cmdRefresh()->isEnabled();
+    }));
+    QVERIFY(rig.clock.tickMs() - sent <= 2 * MapCommands::kFollowIntervalMs);
+    QCOMPARE(rig.window->playerCounts()->lblTotPlayers()->text(), QStringLiteral("7/32"));
+    QVERIFY(rig.rowsMatchServer());
+    // The follow-up ends once the status shows the map: a few quick queries, no more.
+    rig.advanceUntil([] { return false; });
+    QVERIFY(int(rig.sim.queriesHandled()) - queries <= MapCommands::kFollowQueries);
 }
 
 void TestMonitor::refreshSecondsZeroMeansNoAutomaticRefresh() {

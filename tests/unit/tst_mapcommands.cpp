@@ -37,6 +37,8 @@ private slots:
     void markNextMap();
     void selection_data();
     void selection();
+    void nextLevelReadBack_data();
+    void nextLevelReadBack();
 };
 
 void TestMapCommands::sameMapName_data() {
@@ -142,6 +144,34 @@ void TestMapCommands::selection() {
     const ButtonRule rule = selectionRule(entry, marked, running);
     QCOMPARE(rule.change, change);
     QCOMPARE(rule.setNext, setNext);
+}
+
+void TestMapCommands::nextLevelReadBack_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("says"); // 1 the expected map, 0 another one, -1 nothing
+    const QString nul(QChar(0));
+    QTest::newRow("the map") << "omaha_beach" + nul << 1;
+    QTest::newRow("the map, other spelling") << "Omaha Beach" + nul << -1;
+    QTest::newRow("the map, other case") << "OMAHA_BEACH" + nul << 1;
+    QTest::newRow("another map") << "wake" + nul << 0;
+    QTest::newRow("its number") << "3" + nul << 1;
+    QTest::newRow("another number") << "1" + nul << 0;
+    QTest::newRow("number past the list") << "9" + nul << -1;
+    QTest::newRow("error text")
+        << "Error  (1): admin.setNextLevel\nError : Too few arguments, the min no of arguments "
+           "is 1!\n" +
+               nul
+        << -1;
+    QTest::newRow("cut short") << "omaha_beach" << -1;
+    QTest::newRow("empty") << nul << -1;
+}
+
+void TestMapCommands::nextLevelReadBack() {
+    QFETCH(QString, reply);
+    QFETCH(int, says);
+    const QStringList list{"berlin", "el_alamein", "omaha_beach", "wake"};
+    const std::optional<bool> read = MapCommands::nextLevelIs(reply, "omaha_beach", list);
+    QCOMPARE(read.has_value() ? int(*read) : -1, says);
 }
 
 QTEST_GUILESS_MAIN(TestMapCommands)
