@@ -384,11 +384,11 @@ QCoro::Task<> SettingsEditor::cmdApplySettings_Click() {
         m_reconnected = false;
         log(Settings::applyHeader(m_context.clock()->localTime().time()));
         const QList<Settings::PendingChange> sent = m_values.pending;
-        const QStringList replies = co_await sendBatch(Settings::applyBatch(sent));
+        const Settings::ApplyExchange exchange = co_await Settings::sendChanges(&m_context, sent);
         if (!self)
             co_return;
         m_applying = false;
-        const Settings::ApplyResult result = Settings::readApplyReplies(m_values, sent, replies);
+        const Settings::ApplyResult result = Settings::readApplyOutcome(m_values, sent, exchange);
         log(result.log);
         if (result.ok)
             break;

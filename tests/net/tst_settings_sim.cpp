@@ -6,6 +6,7 @@
 #include "simserver.h"
 
 #include "console/bfcp.h"
+#include "server/servercontext.h"
 #include "settings/apply.h"
 #include "settings/retrieval.h"
 #include "settings/roundcount.h"
@@ -71,6 +72,9 @@ private slots:
     void appliedValuesReadBack();
     void refusedValuesKeepTheServersValue();
     void connectionLostBetweenBatches();
+    void cutBatchIsNotStored();
+    void applyWhenTheReplyIsLost_data();
+    void applyWhenTheReplyIsLost();
 };
 
 void TestSettingsSim::retrievalReadsEveryPage() {
@@ -208,6 +212,99 @@ void TestSettingsSim::connectionLostBetweenBatches() {
                                     QCoro::waitFor(session->SendCommandEx(secondQueryBatch()))));
     QVERIFY(values.displayPage(MiscPage));
     QVERIFY(values.displayPage(VotePage));
+}
+
+void TestSettingsSim::cutBatchIsNotStored() {
+    SimServer sim(staticConfig());
+    QVERIFY(sim.start(kHost, 0, 0));
+    auto session = loggedIn(sim);
+    QVERIFY(session);
+    // The connection closes half-way through the reply: some values arrived whole, the
+    // others never did and must not become empty values.
+    sim.loseNextReply(SimReplyLoss::Cut, firstQueryBatch().first());
+    SettingsValues values;
+    QVERIFY(
+        !storeFirstBatchReplies(values, QCoro::waitFor(session->SendCommandEx(firstQueryBatch()))));
+    QCOMPARE(values.displayPage(ServerPage), std::nullopt);
+}
+
+void TestSettingsSim::applyWhenTheReplyIsLost_data() {
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<int>("row"); // of the Server page; 7 is set-only
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("received");
+    const QString applied = QStringLiteral("\r\n\r\n========= New Settings Applied ========");
+    QTest::newRow("reply cut after it ran")
+        << "cut" << 0 << "\r\n> admin.TimeLimit 2400" + applied << 1;
+    QTest::newRow("no reply after it ran")
+        << "silent" << 0 << "\r\n> admin.TimeLimit 2400" + applied << 1;
+    QTest::newRow("closed before it was written")
+        << "closed" << 0 << "\r\n> admin.TimeLimit 2400" + applied << 1;
+    QTest::newRow("closed as it arrived")
+        << "close first" << 0
+        << "\r\n> Unable to set admin.TimeLimit 2400\r\n\r\n========= Unable to Connect ========"
+        << 0;
+    QTest::newRow("set-only setting, reply cut after it ran")
+        << "cut" << 7
+        << "\r\n> No reply to admin.SetNrOfRounds 3\r\n\r\n========= No Reply from the Server "
+           "========"
+        << 1;
+}
+
+void TestSettingsSim::applyWhenTheReplyIsLost() {
+    QFETCH(QString, trouble);
+    QFETCH(int, row);
+    QFETCH(QString, log);
+    QFETCH(int, received);
+    SimServer sim(staticConfig());
+    QVERIFY(sim.start(kHost, 0, 0));
+    QStringList commands;
+    connect(&sim, &SimServer::commandReceived, this,
+            [&commands](const QString &, const QString &c) { commands << c; });
+    // Nothing here waits on the clock: the context needs none.
+    const Environment env;
+    ActiveSettings settings;
+    ServerContext context(env, settings);
+    context.setState(ServerContext::SessionState::Monitoring);
+    BFCP *session = context.BfCon();
+    session->setWaitLimit(300ms);
+    session->setHostname(kHost.toString());
+    session->setPort(sim.consolePort());
+    session->setUsername(QStringLiteral("admin"));
+    session->setPassword(QStringLiteral("s3cret"));
+    QVERIFY(QCoro::waitFor(session->Connect()) && QCoro::waitFor(session->Login()));
+
+    SettingsValues values;
+    QVERIFY(retrieve(*session, values));
+    const QString text = row == 0 ? QStringLiteral("40") : QStringLiteral("3");
+    QVERIFY(RecordSettingChange(values.pending, ServerPage, row, text));
+    const QList<PendingChange> sent = values.pending;
+    const QString command = sent.first().command;
+    if (trouble == QLatin1String("cut"))
+        sim.loseNextReply(SimReplyLoss::Cut, command);
+    if (trouble == QLatin1String("silent"))
+        sim.loseNextReply(SimReplyLoss::Silent, command);
+    if (trouble == QLatin1String("close first"))
+        sim.loseNextReply(SimReplyLoss::CloseFirst, command);
+    if (trouble == QLatin1String("closed")) {
+        sim.dropConnections();
+        QTRY_VERIFY(!session->isConnected());
+    }
+    commands.clear();
+
+    const ApplyExchange exchange = QCoro::waitFor(sendChanges(&context, sent));
+    const ApplyResult result = readApplyOutcome(values, sent, exchange);
+
+    QVERIFY(result.ok);
+    QCOMPARE(result.log, log);
+    QCOMPARE(commands.count(command), received);
+    QVERIFY(values.pending.isEmpty());
+    // What the value list holds is what the server holds.
+    if (row == 0)
+        QCOMPARE(values.display(ServerPage, 0),
+                 sim.game().settings().value(QStringLiteral("admin.TimeLimit")) == "2400"
+                     ? QStringLiteral("40")
+                     : QStringLiteral("30"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSim)

@@ -636,6 +636,8 @@ void TestSettingsUi::applyOnLostConnectionAsks() {
     QVERIFY(rig.start());
     rig.values().pending = {*makePendingChange(FFPage, 0, QStringLiteral("50"))};
     rig.sim.stop();
+    // Known to be lost before the batch goes out: nothing can have been applied.
+    QTRY_VERIFY(!rig.window->context()->BfCon()->isConnected());
     rig.outside.dialogs.messages.clear();
     rig.outside.dialogs.answers = {Dialogs::Answer::No};
     QCoro::waitFor(rig.editor()->cmdApplySettings_Click());
