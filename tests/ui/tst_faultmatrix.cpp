@@ -119,10 +119,10 @@ const char *const kActionNames[] = {"Start",     "Refresh",         "ReLogin",  
                                     "Pause",     "console message", "auto message"};
 static_assert(std::size(kActionNames) == size_t(Action::Count));
 
-// How a cell may end: 'o' the action's success report, 'f' its failure report, 'e'
-// either, for a cell whose end depends on timing. A failure report under a fault that
-// loses replies is the honest one: the client cannot know what the server did.
-enum Outcome { None = 0, Succeeded = 1, FailedReport = 2 };
+// How a cell may end: 'o' the action's success report, 'f' its failure report, 'u' its
+// report that the server's answer is not known (a lost reply that nothing could check),
+// 'e' any, for a cell whose end depends on timing.
+enum Outcome { None = 0, Succeeded = 1, FailedReport = 2, NotKnown = 3 };
 
 struct Row {
     const char *name;
@@ -145,12 +145,12 @@ const Row kRows[] = {
     {"no fault",                  Fault::None,                 "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
     {"refused log-in",            Fault::RefusedLogin,         "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o" "o"},
     {"no key",                    Fault::NoKey,                "f" "o" "f" "o" "o" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "o" "o" "o" "o"},
-    {"silence",                   Fault::Silence,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
+    {"silence",                   Fault::Silence,              "o" "o" "o" "u" "u" "u" "u" "u" "u" "u" "u" "f" "u" "o" "u" "u" "u" "u" "u"},
     {"slow replies",              Fault::SlowReplies,          "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
     {"single-byte fragments",     Fault::Fragments,            "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
-    {"dropped mid-reply",         Fault::DropMidReply,         "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
-    {"dropped mid-reply once",    Fault::DropOnce,             "o" "o" "o" "o" "f" "f" "o" "o" "o" "o" "o" "o" "f" "o" "o" "o" "f" "o" "o"},
-    {"garbage",                   Fault::Garbage,              "o" "o" "o" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f" "f"},
+    {"dropped mid-reply",         Fault::DropMidReply,         "o" "o" "o" "u" "u" "u" "u" "u" "u" "u" "u" "f" "u" "o" "u" "u" "u" "u" "u"},
+    {"dropped mid-reply once",    Fault::DropOnce,             "o" "o" "o" "u" "o" "o" "o" "o" "u" "o" "o" "o" "o" "o" "u" "o" "u" "u" "u"},
+    {"garbage",                   Fault::Garbage,              "o" "o" "o" "u" "u" "u" "u" "u" "u" "u" "u" "f" "u" "o" "u" "u" "u" "u" "u"},
     {"duplicated datagrams",      Fault::DuplicateDatagrams,   "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
     {"reordered datagrams",       Fault::ReorderDatagrams,     "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
     {"dropped datagram",          Fault::DropDatagram,         "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o" "o"},
@@ -735,6 +735,22 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
         QFAIL("no such action");
     }
 
+    // Every action says "No reply" on the banner, or in the console log, when nothing
+    // could tell what the server did.
+    outcome = [reported = outcome, &cell, &logAfter] {
+        const Outcome seen = reported();
+        if (seen != None)
+            return seen;
+        for (const BannerShown &b : std::as_const(cell.banners))
+            if (b.two == QLatin1String("No reply"))
+                return NotKnown;
+        const QString added = logAfter();
+        for (const char *line :
+             {"> No reply to ", "= No Reply from the Server =", "Auto message sent, no reply: "})
+            if (added.contains(QLatin1String(line)))
+                return NotKnown;
+        return None;
+    };
     const Outcome ended = cell.await(outcome);
     cell.meter.stop();
     stall = cell.meter.longestMs();
@@ -748,7 +764,7 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
     }();
     QVERIFY2(ended != None, qPrintable(QStringLiteral("no report in time; seen: ") + reports +
                                        QStringLiteral("; sent: ") + cell.commands.join(", ")));
-    const char got = ended == Succeeded ? 'o' : 'f';
+    const char got = ended == Succeeded ? 'o' : ended == NotKnown ? 'u' : 'f';
     QVERIFY2(expected == QLatin1Char('e') || expected == QLatin1Char(got),
              qPrintable(QStringLiteral("ended '%1'; seen: %2; sent: %3")
                             .arg(QChar::fromLatin1(got), reports, cell.commands.join(", "))));
