@@ -591,13 +591,6 @@ QCoro::Task<Delivery> Deliver(BFCP *session, QStringList commands, int attempts)
     co_return out;
 }
 
-QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts) {
-    QStringList commands;
-    commands.append(command);
-    const Delivery delivery = co_await Deliver(session, commands, attempts);
-    co_return delivery.confirmed();
-}
-
 QCoro::Task<std::optional<QStringList>> ReadBack(BFCP *session, QStringList queries) {
     const QPointer<BFCP> guard(session);
     // A fresh connection: after a lost reply the old one may be closed, or still owe a

@@ -257,13 +257,11 @@ struct Delivery {
 // server closes every console connection after a map change, so the first command after
 // one lands there). A packet is sent again only when it certainly did not run: it was
 // never written, or the server's reply refused it. A packet written without a reply
-// ends the sending, lost: the caller checks what it can instead. The session may go away
-// meanwhile; the delivery then ends as it stands.
+// ends the sending, lost: the caller checks what it can instead. Its connection, which
+// may owe that reply for ever, is closed, so that the next exchange starts in step. The
+// session may go away meanwhile; the delivery then ends as it stands.
 QCoro::Task<Delivery> Deliver(BFCP *session, QStringList commands,
                               int attempts = kMaxCommandAttempts);
-
-// Deliver for one command; true only when the server confirmed it.
-QCoro::Task<bool> SendConfirmed(BFCP *session, QString command, int attempts = kMaxCommandAttempts);
 
 // Reads something back from the server to find out whether a command whose reply was
 // lost has run: sends the query commands, renewing the session once when the connection
