@@ -479,7 +479,8 @@ QCoro::Task<BFCP::Listing> BFCP::SendListing(QString command) {
         co_return Listing{};
     qCDebug(lcConsole) << "send listing" << command;
     m_listingReply = m_packetsSent;
-    const auto reply = co_await exchange(Wire::EncodeCommand(command), turn.generation());
+    const Received got = co_await exchange(Wire::EncodeCommand(command), turn.generation());
+    const std::optional<Wire::Reply> &reply = got.reply;
     // A reply cut short is no listing: what arrived may stop anywhere.
     if (!reply || !reply->complete || reply->strings.isEmpty())
         co_return Listing{};

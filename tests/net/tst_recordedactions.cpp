@@ -161,7 +161,7 @@ void TestRecordedActions::recorded() {
     case Act::RemoveUnknownBan:
         f.sim.game().ban(address);
         f.context->banlist()->setEntries({{address, QString()}});
-        QVERIFY(QCoro::waitFor(f.actions->removeBan(0)));
+        QVERIFY(QCoro::waitFor(f.actions->removeBan(f.context->banlist()->entry(0))));
         break;
     case Act::ClearBanlist:
         f.sim.game().ban(QStringLiteral("10.5.5.5"));
