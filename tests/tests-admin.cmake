@@ -6,6 +6,10 @@ sentrel_add_test(NAME tst_playeractions SOURCES net/tst_playeractions.cpp LIBS s
 sentrel_add_test(NAME tst_playermenu SOURCES ui/tst_playermenu.cpp LIBS sentrel_ui sentrel_simserver)
 # The banlist's Remove lifts the address that was right-clicked.
 sentrel_add_test(NAME tst_banlistmenu SOURCES ui/tst_banlistmenu.cpp LIBS sentrel_ui sentrel_simserver)
+# Every item of the player menu and the countdown's cancel, in the window against the
+# practice server.
+sentrel_add_test(NAME tst_playermenu_server SOURCES ui/tst_playermenu_server.cpp
+    support/stallmeter.h LIBS sentrel_ui sentrel_simserver)
 # The record of player actions: its file, schema, filters and notes, the actions that wait
 # for it and their journal; what the player actions leave in it; sentrel-cli history.
 sentrel_add_test(NAME tst_banrecord SOURCES unit/tst_banrecord.cpp LIBS sentrel_core)
