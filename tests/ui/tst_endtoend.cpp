@@ -70,11 +70,11 @@ private slots:
 private:
     // The whole session; stall is the longest time the event loop stood still while the
     // window was up.
-    void runSession(double &stall);
+    void runSession(StallMeter::Gap &stall);
 };
 
 void TestEndToEnd::anAdministratorsSession() {
-    double stall = 0;
+    StallMeter::Gap stall;
     runSession(stall);
     if (QTest::currentTestFailed())
         return;
@@ -82,18 +82,17 @@ void TestEndToEnd::anAdministratorsSession() {
     // tell from the program's own (page faults, disk waits, a virtual machine's processor
     // taken away): the session runs again, up to twice, and only a stall that comes every
     // time is the program's.
-    for (int again = 0; again < 2 && stall >= kStallLimitMs; ++again) {
-        qInfo("event loop stood still for %.1f ms; running the session again", stall);
+    for (int again = 0; again < 2 && stall.stall >= kStallLimitMs; ++again) {
+        qInfo("%s; running the session again", qPrintable(StallMeter::describe(stall)));
         runSession(stall);
         if (QTest::currentTestFailed())
             return;
     }
-    qInfo("longest stall of the event loop: %.1f ms", stall);
-    QVERIFY2(stall < kStallLimitMs,
-             qPrintable(QStringLiteral("event loop stood still for %1 ms").arg(stall, 0, 'f', 1)));
+    qInfo("longest stall of the event loop: %.1f ms", stall.stall);
+    QVERIFY2(stall.stall < kStallLimitMs, qPrintable(StallMeter::describe(stall)));
 }
 
-void TestEndToEnd::runSession(double &stall) {
+void TestEndToEnd::runSession(StallMeter::Gap &stall) {
     QTemporaryDir folder;
     SimServer sim(Practice::config(12, 7));
     QVERIFY(sim.start(kAddress, 0, 0));
@@ -309,7 +308,7 @@ void TestEndToEnd::runSession(double &stall) {
     QVERIFY(until([&] { return sim.connectionCount() == 0; }));
     run.dialogs.messages.clear();
     meter.stop();
-    stall = meter.longestMs();
+    stall = meter.longest();
     run.close();
     QVERIFY(run.dialogs.messages.isEmpty());
 

@@ -51,11 +51,14 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -419,16 +422,32 @@ class TestFaultMatrix : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void stallMeterSeesABlockedHandler();
     void everyFaultWithEveryAction_data();
     void everyFaultWithEveryAction();
 
 private:
     // One cell in a fresh window against a fresh server; stall is the longest time the
     // event loop stood still during the action.
-    void runCell(Fault f, Action a, QChar expected, double &stall);
+    void runCell(Fault f, Action a, QChar expected, StallMeter::Gap &stall);
 
     double m_longestStallMs = 0;
 };
+
+// The meter the cells rely on sees a handler that blocks the thread (a blocking call, a
+// synchronous look-up) however little processor time it uses.
+void TestFaultMatrix::stallMeterSeesABlockedHandler() {
+    StallMeter meter;
+    meter.start();
+    bool handled = false;
+    QTimer::singleShot(20, Qt::PreciseTimer, this, [&handled] {
+        ::usleep(120000);
+        handled = true;
+    });
+    QVERIFY(meter.waitFor([&handled] { return handled; }, 5000));
+    meter.stop();
+    QVERIFY2(meter.longestMs() >= 100, qPrintable(StallMeter::describe(meter.longest())));
+}
 
 void TestFaultMatrix::everyFaultWithEveryAction_data() {
     QTest::addColumn<int>("fault");
@@ -446,7 +465,7 @@ void TestFaultMatrix::everyFaultWithEveryAction() {
     QFETCH(int, fault);
     QFETCH(int, action);
     QFETCH(QChar, expected);
-    double stall = 0;
+    StallMeter::Gap stall;
     runCell(Fault(fault), Action(action), expected, stall);
     if (QTest::currentTestFailed())
         return;
@@ -454,18 +473,17 @@ void TestFaultMatrix::everyFaultWithEveryAction() {
     // tell from the program's own (page faults, disk waits, a virtual machine's processor
     // taken away): a cell that stood still runs again, up to twice, and only a stall that
     // comes every time is the program's.
-    for (int again = 0; again < 2 && stall >= kStallLimitMs; ++again) {
-        qInfo("event loop stood still for %.1f ms; running the cell again", stall);
+    for (int again = 0; again < 2 && stall.stall >= kStallLimitMs; ++again) {
+        qInfo("%s; running the cell again", qPrintable(StallMeter::describe(stall)));
         runCell(Fault(fault), Action(action), expected, stall);
         if (QTest::currentTestFailed())
             return;
     }
-    m_longestStallMs = std::max(m_longestStallMs, stall);
-    QVERIFY2(stall < kStallLimitMs,
-             qPrintable(QStringLiteral("event loop stood still for %1 ms").arg(stall, 0, 'f', 1)));
+    m_longestStallMs = std::max(m_longestStallMs, stall.stall);
+    QVERIFY2(stall.stall < kStallLimitMs, qPrintable(StallMeter::describe(stall)));
 }
 
-void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) {
+void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, StallMeter::Gap &stall) {
     Cell cell;
     if (a != Action::Start)
         QVERIFY(cell.start());
@@ -753,7 +771,7 @@ void TestFaultMatrix::runCell(Fault f, Action a, QChar expected, double &stall) 
     };
     const Outcome ended = cell.await(outcome);
     cell.meter.stop();
-    stall = cell.meter.longestMs();
+    stall = cell.meter.longest();
     const QString reports = [&cell] {
         QStringList out;
         for (const BannerShown &b : cell.banners)
