@@ -78,16 +78,6 @@ void TestEndToEnd::anAdministratorsSession() {
     runSession(stall);
     if (QTest::currentTestFailed())
         return;
-    // A machine busy with other work can hold the process up in ways the meter cannot
-    // tell from the program's own (page faults, disk waits, a virtual machine's processor
-    // taken away): the session runs again, up to twice, and only a stall that comes every
-    // time is the program's.
-    for (int again = 0; again < 2 && stall.stall >= kStallLimitMs; ++again) {
-        qInfo("%s; running the session again", qPrintable(StallMeter::describe(stall)));
-        runSession(stall);
-        if (QTest::currentTestFailed())
-            return;
-    }
     qInfo("longest stall of the event loop: %.1f ms", stall.stall);
     QVERIFY2(stall.stall < kStallLimitMs, qPrintable(StallMeter::describe(stall)));
 }

@@ -469,16 +469,6 @@ void TestFaultMatrix::everyFaultWithEveryAction() {
     runCell(Fault(fault), Action(action), expected, stall);
     if (QTest::currentTestFailed())
         return;
-    // A machine busy with other work can hold the process up in ways the meter cannot
-    // tell from the program's own (page faults, disk waits, a virtual machine's processor
-    // taken away): a cell that stood still runs again, up to twice, and only a stall that
-    // comes every time is the program's.
-    for (int again = 0; again < 2 && stall.stall >= kStallLimitMs; ++again) {
-        qInfo("%s; running the cell again", qPrintable(StallMeter::describe(stall)));
-        runCell(Fault(fault), Action(action), expected, stall);
-        if (QTest::currentTestFailed())
-            return;
-    }
     m_longestStallMs = std::max(m_longestStallMs, stall.stall);
     QVERIFY2(stall.stall < kStallLimitMs, qPrintable(StallMeter::describe(stall)));
 }
