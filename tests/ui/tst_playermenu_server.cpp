@@ -25,8 +25,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include <optional>
-
+#include <functional>
 
 namespace {
 
